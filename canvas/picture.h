@@ -1,0 +1,14 @@
+#pragma once
+
+#include "canvas/canvas.h"
+
+// Size of the form's client area, which holds the whole picture, in pixels.
+inline constexpr int client_width = 1019;
+inline constexpr int client_height = 734;
+
+// A fresh client-area image (Format_RGB32) in the background colour of display.
+QImage New_picture_image(const DisplayState& display);
+
+// The drawing half of clearing the picture: fills (0, 0)..(width - 1, height - 1) with the
+// background colour, then leaves the brush clear and pen and font in draw_colour.
+void Paint_background(Canvas& canvas, const DisplayState& display, int width, int height);

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: under the German locale and under C,
+# then once more built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+export XDG_RUNTIME_DIR="$(mktemp -d)"
+jobs=$(nproc)
+
+run_tests() {
+  local dir=$1
+  for lang in de_DE.UTF-8 C; do
+    echo "== tests in $dir under LANG=$lang"
+    LANG=$lang LC_ALL=$lang ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
+  done
+}
+
+bash scripts/build.sh build
+run_tests build
+
+bash scripts/build.sh build-asan -DMIRAFELD_SANITIZE=ON
+# Any sanitizer report fails the test it happens in.
+# Leak checking stays off: Qt and fontconfig keep their caches until the process ends.
+export ASAN_OPTIONS=abort_on_error=1:detect_leaks=0
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+run_tests build-asan
+echo "All tests passed."

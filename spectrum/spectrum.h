@@ -1,0 +1,30 @@
+#pragma once
+
+#include "signal/one_based.h"
+#include "signal/support_table.h"
+
+// The frequency grid: n_omega angular frequencies, step (omega_max - omega_min) / (n_omega - 1),
+// omega_k = step * k + omega_min for k = 1..n_omega (so it starts one step above omega_min).
+inline constexpr int n_omega = 1000;
+inline constexpr long double omega_min = -6.283185307179586476925286766559005768394L;  // -2 pi
+inline constexpr long double omega_max = 31.41592653589793238462643383279502884197L;   // 10 pi
+// Lower end of the logarithmic magnitude scale, dB.
+inline constexpr int db_floor = -60;
+
+// The transform U(omega) = integral of U(t) exp(-j omega t) dt on the grid, 1-based k = 1..1000.
+struct Spectrum {
+    OneBased<long double, n_omega> U_re;   // V s, +0 where |U_re| < 1e-6
+    OneBased<long double, n_omega> U_im;   // V s, +0 where |U_im| < 1e-6
+    OneBased<long double, n_omega> U_abs;  // |U| / U_abs_max (0..1), or dB below the peak (-60..0)
+    OneBased<long double, n_omega> U_phi;  // degrees, -180..+180, from the clamped parts
+    long double U_abs_max = 0.0L;  // largest |U| in V s (linear) or largest level in dB; never 0
+    long double U_range = 0.0L;    // largest |U_re| or |U_im| after the clamp, at least 1e-6
+};
+
+// Angular frequency of grid point k (1..n_omega) in rad/s.
+long double Omega_of_k(int k);
+
+// Computes the spectrum of the polyline (t_calc[i], u[i]), i = 1..nstuetz, in closed form,
+// segment by segment, in extended precision. linear_scale chooses what U_abs and U_abs_max
+// hold. Zero-length segments are skipped; fewer than two points give a zero spectrum.
+void Compute_spectrum(const SupportTable& table, bool linear_scale, Spectrum& out);

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "canvas/canvas.h"
+#include "signal/support_table.h"
+#include "spectrum/spectrum.h"
+
+// Computes the spectrum of table into spectrum (Compute_spectrum with display.linear_scale),
+// then draws the real-part, imaginary-part, magnitude and phase diagrams (columns 600..1015).
+// Expects the canvas as clearing leaves it and leaves the pen in draw_colour, width 1, solid.
+void Draw_spectrum(Canvas& canvas, const SupportTable& table, const DisplayState& display,
+                   Spectrum& spectrum);
