@@ -1,0 +1,175 @@
+#include "signal/support_table.h"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+SupportTable Table_of(std::vector<long double> t, std::vector<long double> u)
+{
+    SupportTable table;
+    table.nstuetz = static_cast<int>(t.size());
+    for (int i = 1; i <= table.nstuetz; ++i) {
+        table.t[i] = t[static_cast<std::size_t>(i - 1)];
+        table.u[i] = u[static_cast<std::size_t>(i - 1)];
+    }
+    Derive_t_calc(table);
+    return table;
+}
+
+void Expect_zero_above(const SupportTable& table, int n)
+{
+    for (int i = n + 1; i <= max_points; ++i) {
+        EXPECT_EQ(table.t[i], 0.0L) << i;
+        EXPECT_EQ(table.u[i], 0.0L) << i;
+        EXPECT_EQ(table.t_calc[i], 0.0L) << i;
+    }
+}
+
+TEST(LoadSignal, EvenRectanglePullsJumpsApart)
+{
+    SupportTable table;
+    Load_signal(table, 0);
+    ASSERT_EQ(table.nstuetz, 4);
+    const long double t[] = {-1, -1, 1, 1};
+    const long double u[] = {0, 1, 1, 0};
+    const long double tc[] = {-1 - t_split, -1 + t_split, 1 - t_split, 1 + t_split};
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_EQ(table.t[i], t[i - 1]);
+        EXPECT_EQ(table.u[i], u[i - 1]);
+        EXPECT_EQ(table.t_calc[i], tc[i - 1]);
+    }
+    Expect_zero_above(table, 4);
+}
+
+TEST(LoadSignal, ValuesAreTheExtendedNumbersNearestTheDecimals)
+{
+    SupportTable table;
+    Load_signal(table, 6);
+    EXPECT_EQ(table.t[2], -0.6666666667L);
+    EXPECT_NE(table.t[2], -2.0L / 3.0L);
+    // Read via a double the value would differ in its last bits.
+    EXPECT_NE(table.t[2], static_cast<long double>(-0.6666666667));
+    Load_signal(table, 11);
+    EXPECT_EQ(table.t[3], 0.333333333333L);
+    Load_signal(table, 8);
+    EXPECT_EQ(table.u[2], -0.3827L);
+    Load_signal(table, 10);
+    EXPECT_EQ(table.u[16], 0.0381L);
+}
+
+TEST(LoadSignal, EveryFunctionHasItsCountAndItemText)
+{
+    const int counts[predefined_count] = {4, 4, 4, 4, 4, 4, 6, 6, 16, 3, 17, 4, 4, 3, 8};
+    SupportTable table;
+    for (int k = 0; k < predefined_count; ++k) {
+        SCOPED_TRACE(k);
+        Load_signal(table, static_cast<unsigned>(k));
+        EXPECT_EQ(table.nstuetz, counts[k]);
+        EXPECT_EQ(table.u[1], 0.0L);
+        EXPECT_EQ(table.u[table.nstuetz], 0.0L);
+        const std::string prefix = std::to_string(k + 1) + " : ";
+        EXPECT_EQ(Predefined_item_text(k).substr(0, prefix.size()), prefix);
+        Expect_zero_above(table, table.nstuetz);
+    }
+    EXPECT_EQ(Predefined_item_text(0), "1 : Ger. Rechteck : dt = 2 s ");
+    EXPECT_EQ(Predefined_item_text(10), "11 : 1-cos\u00b2 Impuls : dt = 2 s");
+}
+
+TEST(LoadSignal, ShorterFunctionClearsEntriesAboveItsCount)
+{
+    SupportTable table;
+    Load_signal(table, 10);  // 17 points
+    Load_signal(table, 9);   // 3 points
+    EXPECT_EQ(table.nstuetz, 3);
+    Expect_zero_above(table, 3);
+}
+
+TEST(DeriveTcalc, PairsAndTriples)
+{
+    SupportTable table;
+    Load_signal(table, 14);
+    const long double expected14[] = {-1, -0.75L, -0.5L - t_split, -0.5L + t_split,
+                                      -t_split, t_split, 0.5L, 1};
+    for (int i = 1; i <= 8; ++i) EXPECT_EQ(table.t_calc[i], expected14[i - 1]) << i;
+
+    Load_signal(table, 12);
+    EXPECT_EQ(table.t_calc[1], -t_split);
+    EXPECT_EQ(table.t_calc[2], t_split);
+    EXPECT_EQ(table.t_calc[3], 1 - t_split);
+    EXPECT_EQ(table.t_calc[4], 1 + t_split);
+
+    // Three equal times: the later pair overwrites the middle entry.
+    const SupportTable triple = Table_of({0, 0.5L, 0.5L, 0.5L, 1}, {0, 1, 0.5L, 1, 0});
+    EXPECT_EQ(triple.t_calc[1], 0.0L);
+    EXPECT_EQ(triple.t_calc[2], 0.5L - t_split);
+    EXPECT_EQ(triple.t_calc[3], 0.5L - t_split);
+    EXPECT_EQ(triple.t_calc[4], 0.5L + t_split);
+    EXPECT_EQ(triple.t_calc[5], 1.0L);
+}
+
+TEST(DeriveTcalc, LeavesEntriesAboveTheCountAlone)
+{
+    SupportTable table;
+    table.t[3] = 0.7L;
+    table.t_calc[3] = 0.9L;
+    table.nstuetz = 2;
+    table.t[1] = 0.1L;
+    table.t[2] = 0.1L;
+    Derive_t_calc(table);
+    EXPECT_EQ(table.t_calc[3], 0.9L);
+    EXPECT_EQ(table.t_calc[1], 0.1L - t_split);
+}
+
+struct UCase {
+    int k;  // predefined function index
+    long double x;
+    long double expected;
+};
+
+TEST(UOfT, PredefinedTables)
+{
+    const UCase cases[] = {
+        {0, -1.0L, 0.5L}, {0, 1.0L, 0.5L},  {0, 0.0L, 1.0L},  {0, -1.5L, 0.0L},
+        {0, 1.5L, 0.0L},  {12, -0.5L, 0.0L}, {9, 0.0L, 1.0L}, {9, 0.5L, 0.5L},
+        {9, -0.25L, 0.75L}, {4, 0.0L, 0.0L},
+    };
+    SupportTable table;
+    for (const UCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "k=" << c.k << " x=" << static_cast<double>(c.x));
+        Load_signal(table, static_cast<unsigned>(c.k));
+        EXPECT_EQ(U_of_t(table, c.x), c.expected);
+    }
+}
+
+TEST(UOfT, LaterSegmentWinsAtASharedPoint)
+{
+    const SupportTable table = Table_of({-1, 0, 1}, {0, 1, 0});
+    EXPECT_EQ(U_of_t(table, 0.0L), 1.0L);
+    // At a jump pulled apart in t_calc the value at the entered time is the ramp's middle.
+    const SupportTable jump = Table_of({0, 0.5L, 0.5L, 1}, {0, 0, 1, 0});
+    EXPECT_EQ(U_of_t(jump, 0.5L), 0.5L);
+}
+
+TEST(UOfT, FewPointsReadNothingOutsideTheTable)
+{
+    SupportTable empty;  // nstuetz 0, as after a reset
+    EXPECT_EQ(U_of_t(empty, 0.0L), 0.0L);
+    EXPECT_EQ(U_of_t(empty, -2.0L), 0.0L);
+    const SupportTable one = Table_of({0.25L}, {1});
+    for (long double x : {-1.0L, 0.25L, 0.5L}) EXPECT_EQ(U_of_t(one, x), 0.0L);
+}
+
+TEST(UOfT, ZeroLengthSegmentDoesNotDivideByZero)
+{
+    // Times 0, 0.5, 0.5, 0.5, 1 make segment 2 zero long in t_calc.
+    const SupportTable table = Table_of({0, 0.5L, 0.5L, 0.5L, 1}, {0, 1, -1, 1, 0});
+    const long double at = table.t_calc[2];
+    const long double v = U_of_t(table, at);
+    EXPECT_TRUE(v == 1.0L || v == -1.0L) << static_cast<double>(v);
+    EXPECT_NEAR(static_cast<double>(U_of_t(table, 0.25L)), 0.5, 1e-9);
+    EXPECT_NEAR(static_cast<double>(U_of_t(table, 0.75L)), 0.5, 1e-9);
+}
+
+}  // namespace

@@ -1,0 +1,302 @@
+#include "spectrum/spectrum.h"
+
+#include <quadmath.h>
+
+#include <cfloat>
+#include <cmath>
+#include <complex>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr long double pi = 3.141592653589793238462643383279502884197L;
+
+SupportTable Table_of(std::vector<long double> t, std::vector<long double> u)
+{
+    SupportTable table;
+    table.nstuetz = static_cast<int>(t.size());
+    for (int i = 1; i <= table.nstuetz; ++i) {
+        table.t[i] = t[static_cast<std::size_t>(i - 1)];
+        table.u[i] = u[static_cast<std::size_t>(i - 1)];
+    }
+    Derive_t_calc(table);
+    return table;
+}
+
+SupportTable Predefined(unsigned k)
+{
+    SupportTable table;
+    Load_signal(table, k);
+    return table;
+}
+
+std::unique_ptr<Spectrum> Spectrum_of(const SupportTable& table, bool linear = true)
+{
+    auto s = std::make_unique<Spectrum>();
+    Compute_spectrum(table, linear, *s);
+    return s;
+}
+
+// Reference in quadruple precision by another route: on a segment from (t1, u1) to (t2, u2)
+// with slope m, the integral of U(t) exp(-j w t) is F(t2) - F(t1) with
+// F(t) = exp(-j w t) * (m / w^2 + j U(t) / w).
+std::complex<double> Reference(const SupportTable& table, long double omega_l)
+{
+    const __float128 w = omega_l;
+    __float128 re = 0, im = 0;
+    for (int i = 1; i < table.nstuetz; ++i) {
+        const __float128 t1 = table.t_calc[i], t2 = table.t_calc[i + 1];
+        if (t1 == t2) continue;
+        const __float128 u1 = table.u[i], u2 = table.u[i + 1];
+        const __float128 m = (u2 - u1) / (t2 - t1);
+        __float128 s1, c1, s2, c2;
+        sincosq(w * t1, &s1, &c1);
+        sincosq(w * t2, &s2, &c2);
+        // exp(-j w t) (a + j b) = (c a + s b) + j (c b - s a)
+        const __float128 a = m / (w * w);
+        re += (c2 * a + s2 * (u2 / w)) - (c1 * a + s1 * (u1 / w));
+        im += (c2 * (u2 / w) - s2 * a) - (c1 * (u1 / w) - s1 * a);
+    }
+    return {static_cast<double>(re), static_cast<double>(im)};
+}
+
+// How far the segment formula may miss at grid point k. Where a table has a jump, the
+// 4e-12 s ramp has a slope m of ~2.5e11 V/s, and one ulp of the bracket (terms of size
+// 1 + |omega t|) moves the result by about ulp * m / omega^2: 4e-5 at the grid points nearest
+// 0 Hz. Tables without a jump are exact to about 1e-12.
+double Tolerance(const SupportTable& table, int k)
+{
+    long double steepest = 0, latest = 0;
+    for (int i = 1; i <= table.nstuetz; ++i) latest = std::max(latest, std::fabs(table.t_calc[i]));
+    for (int i = 1; i < table.nstuetz; ++i) {
+        const long double dt = table.t_calc[i + 1] - table.t_calc[i];
+        if (dt != 0) steepest = std::max(steepest, std::fabs((table.u[i + 1] - table.u[i]) / dt));
+    }
+    const long double w = Omega_of_k(k);
+    return std::max(1e-12, static_cast<double>(2 * LDBL_EPSILON * (1 + std::fabs(w) * latest) * steepest / (w * w)));
+}
+
+// A clamped part is +0 where the true value is clearly below 1e-6, the value where it is
+// clearly above; in between either is right.
+void Expect_part(long double got, double expected, double tol, const char* what, int k)
+{
+    if (std::fabs(expected) < 1e-6 - tol) {
+        EXPECT_EQ(got, 0.0L) << what << " k=" << k;
+        EXPECT_FALSE(std::signbit(got)) << what << " k=" << k;
+    } else if (std::fabs(expected) > 1e-6 + tol) {
+        EXPECT_NEAR(static_cast<double>(got), expected, tol) << what << " k=" << k;
+    }
+}
+
+TEST(ComputeSpectrum, GridEndsAndStep)
+{
+    const long double step = 12 * pi / 999;
+    EXPECT_NEAR(static_cast<double>(Omega_of_k(1)), static_cast<double>(-2 * pi + step), 1e-15);
+    EXPECT_NEAR(static_cast<double>(Omega_of_k(999)), static_cast<double>(10 * pi), 1e-15);
+    EXPECT_LT(Omega_of_k(166), 0.0L);
+    EXPECT_GT(Omega_of_k(167), 0.0L);
+    EXPECT_NEAR(static_cast<double>(Omega_of_k(167)), 6 * M_PI / 999, 1e-15);
+}
+
+// Every predefined function at every grid point against the quadruple-precision reference.
+TEST(ComputeSpectrum, AllPredefinedFunctionsMatchTheReference)
+{
+    for (unsigned f = 0; f < predefined_count; ++f) {
+        SCOPED_TRACE(::testing::Message() << "function " << f + 1);
+        const SupportTable table = Predefined(f);
+        const auto s = Spectrum_of(table);
+        for (int k = 1; k <= n_omega; ++k) {
+            const double tol = Tolerance(table, k);
+            const std::complex<double> ref = Reference(table, Omega_of_k(k));
+            Expect_part(s->U_re[k], ref.real(), tol, "re", k);
+            Expect_part(s->U_im[k], ref.imag(), tol, "im", k);
+        }
+    }
+}
+
+// The transforms with a simple closed form, at every one of the 1000 grid points.
+TEST(ComputeSpectrum, EvenRectangle)
+{
+    const auto s = Spectrum_of(Predefined(0));
+    long double largest = 0;
+    for (int k = 1; k <= n_omega; ++k) {
+        const long double w = Omega_of_k(k);
+        const double tol = (k == 166 || k == 167) ? 1e-4 : 1e-5;
+        EXPECT_NEAR(static_cast<double>(s->U_re[k]), static_cast<double>(2 * std::sin(w) / w), tol)
+            << k;
+        EXPECT_EQ(s->U_im[k], 0.0L) << k;
+        const long double expected_phi = s->U_re[k] < 0 ? 180.0L : 0.0L;
+        EXPECT_EQ(s->U_phi[k], expected_phi) << k;
+        largest = std::max(largest, std::hypot(s->U_re[k], s->U_im[k]));
+    }
+    for (int k : {333, 666, 999}) EXPECT_EQ(s->U_re[k], 0.0L) << k;
+    EXPECT_NEAR(static_cast<double>(s->U_abs_max), 1.99989, 1e-5);
+    EXPECT_TRUE(s->U_abs[166] == 1.0L || s->U_abs[167] == 1.0L);
+    EXPECT_NEAR(static_cast<double>(s->U_range), 2.0, 2e-4);
+}
+
+TEST(ComputeSpectrum, OddRectangle)
+{
+    const auto s = Spectrum_of(Table_of({-1, -1, 0, 0, 1, 1}, {0, -1, -1, 1, 1, 0}));
+    for (int k = 1; k <= n_omega; ++k) {
+        const long double w = Omega_of_k(k);
+        EXPECT_EQ(s->U_re[k], 0.0L) << k;
+        const double tol = (k == 166 || k == 167) ? 1e-4 : 1e-5;
+        Expect_part(s->U_im[k], static_cast<double>(-2 * (1 - std::cos(w)) / w), tol, "im", k);
+        if (s->U_im[k] != 0) {
+            EXPECT_EQ(s->U_phi[k], w < 0 ? 90.0L : -90.0L) << k;
+        } else {
+            EXPECT_EQ(s->U_phi[k], 0.0L) << k;
+        }
+    }
+    for (int k : {333, 666, 999}) EXPECT_EQ(s->U_im[k], 0.0L) << k;
+}
+
+TEST(ComputeSpectrum, EvenTriangle)
+{
+    const auto s = Spectrum_of(Predefined(9));
+    for (int k = 1; k <= n_omega; ++k) {
+        const long double w = Omega_of_k(k);
+        Expect_part(s->U_re[k], static_cast<double>(2 * (1 - std::cos(w)) / (w * w)), 1e-12, "re",
+                    k);
+        EXPECT_EQ(s->U_im[k], 0.0L) << k;
+    }
+}
+
+TEST(ComputeSpectrum, RectangleFromZeroToOneIsShifted)
+{
+    const auto s = Spectrum_of(Predefined(12));
+    for (int k = 1; k <= n_omega; ++k) {
+        const long double w = Omega_of_k(k);
+        const double tol = (k == 166 || k == 167) ? 1e-4 : 1e-5;
+        // e^(-j w/2) * 2 sin(w/2)/w
+        Expect_part(s->U_re[k], static_cast<double>(std::sin(w) / w), tol, "re", k);
+        Expect_part(s->U_im[k], static_cast<double>(-(1 - std::cos(w)) / w), tol, "im", k);
+        const long double magnitude = std::fabs(2 * std::sin(w / 2) / w);
+        if (std::fabs(s->U_re[k]) > 1e-3L && std::fabs(s->U_im[k]) > 1e-3L) {
+            long double phi = -90 * w / pi + (std::sin(w / 2) / w < 0 ? 180 : 0);
+            while (phi > 180) phi -= 360;
+            while (phi < -180) phi += 360;
+            EXPECT_NEAR(static_cast<double>(s->U_phi[k]), static_cast<double>(phi), 1e-3) << k;
+        }
+        EXPECT_NEAR(static_cast<double>(s->U_abs[k] * s->U_abs_max), static_cast<double>(magnitude),
+                    tol)
+            << k;
+    }
+}
+
+// Sharing sin and cos between neighbouring segments must not change a single bit: compare
+// with the four terms evaluated per segment exactly as written.
+TEST(ComputeSpectrum, BitIdenticalToTheTermsAsWritten)
+{
+    for (unsigned f : {0u, 8u, 14u}) {
+        const SupportTable table = Predefined(f);
+        const auto s = Spectrum_of(table);
+        const int n = table.nstuetz;
+        for (int k = 1; k <= n_omega; k += 37) {
+            const long double w = Omega_of_k(k);
+            long double re = 0, im = 0;
+            for (int i = 1; i <= n - 1; ++i) {
+                const long double t1 = table.t_calc[i], t2 = table.t_calc[i + 1];
+                const long double m = (table.u[i + 1] - table.u[i]) / (t2 - t1);
+                const long double b = table.u[i] - m * t1;
+                re += (std::sin(w * t2) - std::sin(w * t1)) * (b / w);
+                im += (std::cos(w * t2) - std::cos(w * t1)) * (b / w);
+                re += ((std::cos(w * t2) - std::cos(w * t1)) + std::sin(w * t2) * (w * t2) -
+                       std::sin(w * t1) * (w * t1)) *
+                      (m / (w * w));
+                im += ((std::sin(w * t1) - std::sin(w * t2)) + std::cos(w * t2) * (w * t2) -
+                       std::cos(w * t1) * (w * t1)) *
+                      (m / (w * w));
+            }
+            if (std::fabs(re) < 1e-6L) re = 0;
+            if (std::fabs(im) < 1e-6L) im = 0;
+            EXPECT_EQ(s->U_re[k], re) << "function " << f + 1 << " k=" << k;
+            EXPECT_EQ(s->U_im[k], im) << "function " << f + 1 << " k=" << k;
+        }
+    }
+}
+
+TEST(ComputeSpectrum, Properties)
+{
+    const SupportTable table = Predefined(8);
+    const auto s = Spectrum_of(table);
+    // A time shift leaves the magnitude unchanged.
+    SupportTable shifted = table;
+    for (int i = 1; i <= shifted.nstuetz; ++i) shifted.t_calc[i] += 0.25L;
+    const auto t = Spectrum_of(shifted);
+    for (int k = 1; k <= n_omega; ++k) {
+        EXPECT_NEAR(static_cast<double>(s->U_abs[k]), static_cast<double>(t->U_abs[k]), 1e-9) << k;
+    }
+}
+
+TEST(ComputeSpectrum, ScalesAndPhaseRange)
+{
+    for (unsigned f = 0; f < predefined_count; ++f) {
+        SCOPED_TRACE(f + 1);
+        const SupportTable table = Predefined(f);
+        const auto lin = Spectrum_of(table, true);
+        const auto db = Spectrum_of(table, false);
+        long double lin_top = 0, db_top = -1000;
+        for (int k = 1; k <= n_omega; ++k) {
+            EXPECT_GE(lin->U_abs[k], 0.0L);
+            EXPECT_LE(lin->U_abs[k], 1.0L);
+            EXPECT_GE(db->U_abs[k], -60.0L);
+            EXPECT_LE(db->U_abs[k], 0.0L);
+            EXPECT_GE(lin->U_phi[k], -180.0L);
+            EXPECT_LE(lin->U_phi[k], 180.0L);
+            EXPECT_LE(std::fabs(lin->U_re[k]), lin->U_range);
+            EXPECT_LE(std::fabs(lin->U_im[k]), lin->U_range);
+            lin_top = std::max(lin_top, lin->U_abs[k]);
+            db_top = std::max(db_top, db->U_abs[k]);
+        }
+        EXPECT_EQ(lin_top, 1.0L);
+        EXPECT_EQ(db_top, 0.0L);
+        // Both scale values name the same largest magnitude.
+        EXPECT_NEAR(static_cast<double>(std::pow(10.0L, db->U_abs_max / 20)),
+                    static_cast<double>(lin->U_abs_max), 1e-12);
+    }
+}
+
+TEST(ComputeSpectrum, NoSegmentsGiveTheFloors)
+{
+    const SupportTable tables[] = {SupportTable(), Table_of({0.5L}, {0}), Table_of({-1, 1}, {0, 0})};
+    for (const SupportTable& table : tables) {
+        SCOPED_TRACE(table.nstuetz);
+        const auto lin = Spectrum_of(table, true);
+        const auto db = Spectrum_of(table, false);
+        EXPECT_EQ(lin->U_abs_max, 1e-10L);
+        EXPECT_EQ(lin->U_range, 1e-6L);
+        // The run-time library's 20 log10(1e-6) lies one ulp below -120; volatile keeps the
+        // compiler from folding it to the correctly rounded value.
+        volatile long double floor_magnitude = 1e-6L;
+        EXPECT_EQ(db->U_abs_max, 20 * std::log10(static_cast<long double>(floor_magnitude)));
+        for (int k = 1; k <= n_omega; ++k) {
+            EXPECT_EQ(lin->U_re[k], 0.0L);
+            EXPECT_EQ(lin->U_im[k], 0.0L);
+            EXPECT_EQ(lin->U_phi[k], 0.0L);
+            EXPECT_EQ(lin->U_abs[k], 0.0L);
+            EXPECT_EQ(db->U_abs[k], 0.0L);
+        }
+    }
+}
+
+TEST(ComputeSpectrum, ZeroLengthSegmentIsSkipped)
+{
+    // Three equal times make a zero-length segment in t_calc; it adds nothing.
+    const SupportTable triple = Table_of({-1, 0, 0, 0, 1}, {0, 1, 0.5L, 1, 0});
+    ASSERT_EQ(triple.t_calc[2], triple.t_calc[3]);
+    const auto s = Spectrum_of(triple);
+    for (int k = 1; k <= n_omega; ++k) {
+        ASSERT_TRUE(std::isfinite(s->U_re[k]) && std::isfinite(s->U_im[k])) << k;
+        const std::complex<double> ref = Reference(triple, Omega_of_k(k));
+        const double tol = Tolerance(triple, k);
+        Expect_part(s->U_re[k], ref.real(), tol, "re", k);
+        Expect_part(s->U_im[k], ref.imag(), tol, "im", k);
+    }
+}
+
+}  // namespace
