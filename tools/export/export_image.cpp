@@ -1,0 +1,72 @@
+#include "tools/export/export_image.h"
+
+#include <QImage>
+#include <QRect>
+#include <QSaveFile>
+#include <QString>
+
+#include "canvas/picture.h"
+#include "spectrum/spectrum_diagrams.h"
+#include "timeplot/time_diagrams.h"
+
+namespace {
+
+// The picture area: right of the entry panel, down to the lowest frame row.
+const QRect picture_area(210, 0, 806, 714);
+
+// Outer size of the window the background is painted over, as in the window.
+constexpr int window_width = 1024;
+constexpr int window_height = 740;
+
+// Image format for the file ending, or nullptr for an ending we do not write.
+const char* Format_of(const QString& path)
+{
+    if (path.endsWith(".png", Qt::CaseInsensitive)) return "PNG";
+    if (path.endsWith(".bmp", Qt::CaseInsensitive)) return "BMP";
+    return nullptr;
+}
+
+}  // namespace
+
+bool Write_picture_file(const SupportTable& table, bool linear_scale, bool invert,
+                        const std::string& path, std::string& error)
+{
+    const QString file_name = QString::fromStdString(path);
+    const char* format = Format_of(file_name);
+    if (format == nullptr) {
+        error = "Unbekannte Dateiendung (erlaubt sind .png und .bmp): " + path;
+        return false;
+    }
+
+    DisplayState display;
+    display.white_background = !invert;
+    display.draw_colour = invert ? clWhite : clBlack;
+    display.linear_scale = linear_scale;
+
+    QImage image = New_picture_image(display);
+    Canvas canvas(image);
+    Paint_background(canvas, display, window_width, window_height);
+    Draw_time_signal(canvas, table, display);
+    Spectrum spectrum;
+    Draw_spectrum(canvas, table, display, spectrum);
+    const QImage picture = image.copy(picture_area);
+
+    // Written to a temporary file first and renamed only when complete.
+    QSaveFile file(file_name);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = "Datei kann nicht angelegt werden: " + path + " (" +
+                file.errorString().toStdString() + ")";
+        return false;
+    }
+    if (!picture.save(&file, format)) {
+        file.cancelWriting();
+        error = "Bild kann nicht geschrieben werden: " + path;
+        return false;
+    }
+    if (!file.commit()) {
+        error = "Datei kann nicht geschrieben werden: " + path + " (" +
+                file.errorString().toStdString() + ")";
+        return false;
+    }
+    return true;
+}
