@@ -66,6 +66,8 @@ std::string Format_sci(long double x)
     return s;
 }
 
+std::string Format_exact(long double x) { return Format_c("%.20Le", x); }
+
 std::string Format_int(std::int32_t n) { return std::to_string(n); }
 
 ValueText Parse_value(std::string_view s)

@@ -14,6 +14,10 @@ std::string Format_value(long double x);
 // (2 -> "2.00E+000", -0.0015 -> "-1.50E-003").
 std::string Format_sci(long double x);
 
+// Shortest-safe text of an extended value that reads back to the same value: 21 significant
+// digits ("%.20Le", e.g. "-1.99989032786040834561e+00").
+std::string Format_exact(long double x);
+
 // "%d" of a 32-bit count.
 std::string Format_int(std::int32_t n);
 

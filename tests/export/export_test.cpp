@@ -1,0 +1,179 @@
+// mirafeld-export run as a user runs it: exit status, files written or not, and the numbers.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "spectrum/spectrum.h"
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+class ExportTool : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/mirafeld-export-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+
+    // Runs the tool with arguments (already quoted for the shell) under a locale.
+    Outcome Export(const std::string& args, const std::string& locale = "C")
+    {
+        const std::string out = dir_ + "/stdout", err = dir_ + "/stderr";
+        const std::string command = "LANG=" + locale + " LC_ALL=" + locale + " " + MIRAFELD_EXPORT +
+                                    " " + args + " >'" + out + "' 2>'" + err + "'";
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+    }
+
+    std::string dir_;
+};
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST_F(ExportTool, CsvOfAPredefinedFunctionReadsBackExactly)
+{
+    const Outcome run = Export("--function 1 --csv -");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 3u + n_omega);
+    EXPECT_EQ(lines[2], "k,f_Hz,omega,U_re,U_im,U_abs,U_phi");
+
+    SupportTable table;
+    Load_signal(table, 0);
+    Spectrum s;
+    Compute_spectrum(table, true, s);
+    EXPECT_EQ(strtold(lines[0].substr(std::string("# U_abs_max=").size()).c_str(), nullptr),
+              s.U_abs_max);
+    EXPECT_EQ(strtold(lines[1].substr(std::string("# U_range=").size()).c_str(), nullptr), s.U_range);
+    for (int k = 1; k <= n_omega; ++k) {
+        std::istringstream row(lines[static_cast<std::size_t>(k + 2)]);
+        std::vector<std::string> cells;
+        for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
+        ASSERT_EQ(cells.size(), 7u) << k;
+        EXPECT_EQ(cells[0], std::to_string(k));
+        EXPECT_EQ(strtold(cells[2].c_str(), nullptr), Omega_of_k(k)) << k;
+        EXPECT_EQ(strtold(cells[3].c_str(), nullptr), s.U_re[k]) << k;
+        EXPECT_EQ(strtold(cells[4].c_str(), nullptr), s.U_im[k]) << k;
+        EXPECT_EQ(strtold(cells[5].c_str(), nullptr), s.U_abs[k]) << k;
+        EXPECT_EQ(strtold(cells[6].c_str(), nullptr), s.U_phi[k]) << k;
+    }
+}
+
+TEST_F(ExportTool, SameBytesUnderTheGermanLocale)
+{
+    const std::string points = "--points '-1:0,-0.5:1,0.25:-0.5,1:0' --log --csv -";
+    const Outcome c = Export(points, "C");
+    const Outcome de = Export(points, "de_DE.UTF-8");
+    ASSERT_EQ(c.status, 0) << c.err;
+    ASSERT_EQ(de.status, 0) << de.err;
+    EXPECT_EQ(c.out, de.out);
+    EXPECT_NE(c.out.find("e-01,"), std::string::npos);  // the point, not a comma
+}
+
+TEST_F(ExportTool, PointsAreJudgedLikeTheWindow)
+{
+    const std::string file = dir_ + "/s.csv";
+    const struct {
+        const char* points;
+        const char* message_part;
+    } refused[] = {
+        {"0:0", "liegt ausserhalb des zul\u00e4ssigen Wertebereiches!\n                        2 <= Zahl <= 20"},
+        {"0:0,0.5:1,2:0", "Ihre Eingabe   2   liegt ausserhalb"},
+        {"0:0,0.5:abc,1:0", "Ihre Eingabe   abc\nenth\u00e4lt unzul\u00e4ssige Zeichen!"},
+        {"0:0,0.5:1e5000,1:0", "ist keine zul\u00e4ssige Zahl!"},
+        {"0:0.5,0.5:1,1:0", "Die erste St\u00fctzstelle"},
+        {"0:0,0.5:1,0.25:0", "Hier ist   t 2 > t 3"},
+        {"0:0,0.5", "hat nicht die Form"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.points);
+        const Outcome run = Export(std::string("--points '") + r.points + "' --csv '" + file + "'");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(r.message_part), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find('\r'), std::string::npos);
+        EXPECT_FALSE(Exists(file));
+    }
+    // A vertical edge and a comma-free decimal list pass.
+    const Outcome ok = Export("--points '-0.5:0,-0.5:1,0.5:1,0.5:0' --csv '" + file + "'");
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    EXPECT_TRUE(Exists(file));
+}
+
+TEST_F(ExportTool, UsageErrorsAndHelp)
+{
+    for (const char* args : {"", "--function 0 --csv -", "--function 16 --csv -", "--function 1",
+                             "--function 1 --points 0:0,1:0 --csv -", "--bogus", "--csv"}) {
+        SCOPED_TRACE(args);
+        const Outcome run = Export(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.out.empty());
+        EXPECT_FALSE(run.err.empty());
+    }
+    const Outcome help = Export("--help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* word : {"--function", "--points", "--log", "--csv", "--image", "--invert"}) {
+        EXPECT_NE(help.out.find(word), std::string::npos) << word;
+    }
+}
+
+TEST_F(ExportTool, UnwritableFileIsAnErrorAndLeavesNothing)
+{
+    const std::string file = dir_ + "/no-such-dir/s.csv";
+    const Outcome run = Export("--function 3 --csv '" + file + "'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_FALSE(run.err.empty());
+    EXPECT_FALSE(Exists(file));
+}
+
+TEST_F(ExportTool, ImageWithoutADisplay)
+{
+    for (const char* name : {"p.png", "p.bmp"}) {
+        const std::string file = dir_ + "/" + name;
+        const Outcome run = Export("--function 13 --log --invert --image '" + file + "'");
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(Exists(file)) << name;
+        EXPECT_TRUE(run.err.empty()) << run.err;
+    }
+    const Outcome bad = Export("--function 1 --image '" + dir_ + "/p.gif'");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_FALSE(Exists(dir_ + "/p.gif"));
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+// mirafeld-export: the spectrum values and the picture of a pulse, without a window.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QGuiApplication>
+
+#include "signal/entry_rules.h"
+#include "signal/number_text.h"
+#include "signal/plausibility.h"
+#include "signal/support_table.h"
+#include "spectrum/spectrum.h"
+#include "tools/export/export_csv.h"
+#include "tools/export/export_image.h"
+
+namespace {
+
+constexpr int exit_rejected = 2;  // bad arguments or a pulse the window would refuse
+constexpr int exit_io = 1;        // a file could not be written
+
+const char* const usage = R"(Aufruf:
+  mirafeld-export --function K [--log] [--csv DATEI] [--image DATEI] [--invert]
+  mirafeld-export --points "t1:u1,t2:u2,..." [--log] [--csv DATEI] [--image DATEI] [--invert]
+
+Berechnet das Spektrum U(f) eines Spannungsimpulses U(t) wie das Programm MIRAFELD und
+schreibt es ohne Fenster in Dateien.
+
+  --function K    vordefinierte Zeitfunktion K = 1 ... 15 (die Nummer aus der Auswahlliste)
+  --points LISTE  eigene Stützstellen t:u (Zeit in s, Spannung in V, je -1 ... +1, Punkt als
+                  Dezimaltrennzeichen), durch Kommas getrennt, 2 bis 20 Stück; geprüft wie im
+                  Fenster (erste und letzte Spannung 0 V, aufsteigende Zeiten, ...)
+  --log           Betrag in dB (-60 dB ... 0 dB) statt linear (0 ... 1)
+  --csv DATEI     Spektrum als CSV, "-" für die Standardausgabe: Kommentarzeilen
+                  "# U_abs_max=..." und "# U_range=...", Kopfzeile
+                  k,f_Hz,omega,U_re,U_im,U_abs,U_phi und 1000 Zeilen k = 1 ... 1000;
+                  jede Zahl mit 21 gültigen Ziffern
+  --image DATEI   das Bild (806 x 714 Pixel) als .png oder .bmp (nach der Endung)
+  --invert        Bild weiß auf schwarz statt schwarz auf weiß
+  --help          diese Hilfe
+
+Rückgabewert: 0 bei Erfolg, 2 bei unzulässiger Eingabe (die Meldung steht auf der
+Standardfehlerausgabe, keine Datei wird geschrieben), 1 wenn eine Datei nicht geschrieben
+werden konnte.
+)";
+
+struct Options {
+    std::optional<int> function;
+    std::optional<std::string> points;
+    bool log = false;
+    bool invert = false;
+    std::optional<std::string> csv;
+    std::optional<std::string> image;
+    bool help = false;
+};
+
+// Prints a message of the program (carriage returns as line breaks) and returns the status.
+int Fail(const std::string& message, int status)
+{
+    std::string text = message;
+    for (char& c : text) {
+        if (c == '\r') c = '\n';
+    }
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    std::cerr << text << '\n';
+    return status;
+}
+
+std::optional<std::string> Parse_options(int argc, char** argv, Options& o)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= argc) return std::nullopt;
+            return std::string(argv[++i]);
+        };
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--log") {
+            o.log = true;
+        } else if (a == "--invert") {
+            o.invert = true;
+        } else if (a == "--function" || a == "--points" || a == "--csv" || a == "--image") {
+            const auto v = value();
+            if (!v) return "Zur Option " + a + " fehlt der Wert.";
+            if (a == "--function") {
+                const CountText k = Parse_count(*v);
+                if (!k.ok || k.value < 1 || k.value > predefined_count) {
+                    return "--function erwartet eine Nummer von 1 bis 15 statt \"" + *v + "\".";
+                }
+                o.function = k.value;
+            } else if (a == "--points") {
+                o.points = *v;
+            } else if (a == "--csv") {
+                o.csv = *v;
+            } else {
+                o.image = *v;
+            }
+        } else {
+            return "Unbekannte Option \"" + a + "\" (siehe --help).";
+        }
+    }
+    if (o.help) return std::nullopt;
+    if (o.function.has_value() == o.points.has_value()) {
+        return "Genau eine der Optionen --function und --points ist anzugeben (siehe --help).";
+    }
+    if (!o.csv && !o.image) return "Keine Ausgabe gew\u00e4hlt: --csv oder --image angeben.";
+    return std::nullopt;
+}
+
+std::vector<std::string> Split(const std::string& s, char separator)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(s);
+    while (std::getline(in, part, separator)) parts.push_back(part);
+    if (!s.empty() && s.back() == separator) parts.emplace_back();
+    return parts;
+}
+
+// Fills table from "t1:u1,t2:u2,..." with the window's rules; returns the message on refusal.
+std::optional<std::string> Table_from_points(const std::string& list, SupportTable& table)
+{
+    const std::vector<std::string> points = Split(list, ',');
+    const CountEntry count = Judge_count_text(std::to_string(points.size()));
+    if (!count.ok) return count.message;
+    table.nstuetz = count.value;
+    for (int i = 1; i <= count.value; ++i) {
+        const std::string& point = points[static_cast<std::size_t>(i - 1)];
+        const std::vector<std::string> tu = Split(point, ':');
+        if (tu.size() != 2) {
+            return "St\u00fctzstelle " + std::to_string(i) + " \"" + point +
+                   "\" hat nicht die Form  t:u .";
+        }
+        const ValueEntry t = Judge_value_text(tu[0]);
+        if (!t.ok) return t.message;
+        const ValueEntry u = Judge_value_text(tu[1]);
+        if (!u.ok) return u.message;
+        table.t[i] = t.value;
+        table.u[i] = u.value;
+    }
+    const Plausibility check = Check_plausibility(table);
+    if (check.fault != PlausibilityFault::none) return check.message;
+    Derive_t_calc(table);
+    return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (const auto error = Parse_options(argc, argv, options)) return Fail(*error, exit_rejected);
+    if (options.help) {
+        std::cout << usage;
+        return 0;
+    }
+
+    SupportTable table;
+    if (options.function) {
+        Load_signal(table, static_cast<unsigned>(*options.function - 1));
+    } else if (const auto refusal = Table_from_points(*options.points, table)) {
+        return Fail(*refusal, exit_rejected);
+    }
+    const bool linear_scale = !options.log;
+
+    if (options.csv) {
+        Spectrum spectrum;
+        Compute_spectrum(table, linear_scale, spectrum);
+        if (*options.csv == "-") {
+            Write_spectrum_csv(std::cout, spectrum);
+            std::cout.flush();
+            if (!std::cout) return Fail("Die Standardausgabe konnte nicht geschrieben werden.", exit_io);
+        } else {
+            std::ofstream file(*options.csv, std::ios::binary | std::ios::trunc);
+            if (file) Write_spectrum_csv(file, spectrum);
+            file.close();
+            if (!file) {
+                std::remove(options.csv->c_str());
+                return Fail("Die Datei \"" + *options.csv + "\" konnte nicht geschrieben werden.",
+                            exit_io);
+            }
+        }
+    }
+
+    if (options.image) {
+        // The picture needs fonts but never a display; Qt's note about a missing runtime
+        // directory means nothing to a tool that shows no window.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtDebugMsg || text.contains(QLatin1String("XDG_RUNTIME_DIR"))) return;
+            std::cerr << text.toStdString() << '\n';
+        });
+        int qt_argc = 1;
+        QGuiApplication app(qt_argc, argv);
+        std::string error;
+        if (!Write_picture_file(table, linear_scale, options.invert, *options.image, error)) {
+            return Fail(error, exit_io);
+        }
+    }
+    return 0;
+}
