@@ -1,0 +1,92 @@
+// The main window: the entry panel on the left, the picture to its right.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include "canvas/canvas.h"
+#include "canvas/colours.h"
+#include "signal/one_based.h"
+#include "signal/support_table.h"
+#include "spectrum/spectrum.h"
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class RadioGroup;
+
+// Program caption, set when the window first becomes active.
+extern const char* const form_caption;
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    // Builds every control at its designed place; the table is filled on first activation.
+    explicit TForm1(QWidget* parent = nullptr);
+
+    // Start-up: size and centred position, caption, predefined function 1, first picture.
+    // Runs on the window's first activation only.
+    void Form_aktiv();
+
+    // The redraw cycle: clear, refresh the panel, draw the time diagrams and the spectrum.
+    void Redraw_all();
+    // Hides RGlinear and fills the picture with the background colour; leaves the canvas
+    // with a clear brush and pen and font in draw_colour.
+    void Clear_picture();
+
+    // Writes the count and all 20 rows into the edits and derives t_calc.
+    void Show_values();
+    // Enables rows 1..n (row 1 always), disables the others and zeroes u and t_calc above n.
+    void Show_rows(int n);
+    // Empties the table, refreshes the edits and shows "0" as the count.
+    void Reset_values();
+
+    // Display controls.
+    void BhintergrundClick();
+    void Rglinclick();
+    void BendeClick();
+
+    // The form's background colour, which is the picture's.
+    TColor Color() const { return Background_colour(display_); }
+    const QImage& Picture() const { return picture_; }
+    const SupportTable& Table() const { return table_; }
+    const DisplayState& Display() const { return display_; }
+
+    // Controls, named as on the form (objectName too).
+    QFrame* PStuetz;
+    RadioGroup* RGlinear;
+    QLabel* Label3;
+    QLabel* Label18;
+    QLabel* Label19;
+    QLabel* Label44;
+    QLabel* Label45;
+    OneBased<QLabel*, max_points> t_labels;  // "t 1 = ", "t 2 =", ...: Label4.., Label22..
+    OneBased<QLabel*, max_points> u_labels;  // "u 1 =", ...: Label11.., Label26..
+    OneBased<QLineEdit*, max_points> Et;
+    OneBased<QLineEdit*, max_points> Eu;
+    QLineEdit* Enstuetz;
+    QComboBox* CBwahl;
+    QPushButton* Bstuetzreset;
+    QPushButton* Bhintergrund;
+    QPushButton* Bstuetzende;
+    QPushButton* Bdruck;
+    QPushButton* Bende;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Every value and count edit is made here.
+    QLineEdit* New_edit(const char* name, int x, int y, int width);
+
+    SupportTable table_;
+    Spectrum spectrum_;
+    DisplayState display_;
+    QImage picture_;  // the whole client area; paintEvent shows it
+    Canvas canvas_;   // draws into picture_
+    bool started_ = false;
+};
