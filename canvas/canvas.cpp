@@ -1,0 +1,392 @@
+#include "canvas/canvas.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QString>
+
+namespace {
+
+// Wide enough for 2 * k * minor-delta of any two int coordinates.
+__extension__ using Int128 = __int128;
+
+// Sets n pixels from p on: 16-byte stores where aligned, since a picture clear fills 3 MB.
+void Fill_row(QRgb* p, qsizetype n, QRgb c)
+{
+    using Four = QRgb __attribute__((vector_size(16)));
+    qsizetype i = 0;
+    for (; i < n && reinterpret_cast<std::uintptr_t>(p + i) % sizeof(Four) != 0; ++i) p[i] = c;
+    const Four four = {c, c, c, c};
+    for (; i + 16 <= n; i += 16) {
+        Four* q = reinterpret_cast<Four*>(p + i);
+        q[0] = four;
+        q[1] = four;
+        q[2] = four;
+        q[3] = four;
+    }
+    for (; i < n; ++i) p[i] = c;
+}
+
+// The image's pixels, fetched anew for each operation so that a replaced or shared image is
+// never written through a stale pointer.
+struct Surface {
+    QRgb* bits;
+    qsizetype stride;  // in pixels
+    int width;
+    int height;
+
+    bool Contains(std::int64_t x, std::int64_t y) const
+    {
+        return x >= 0 && y >= 0 && x < width && y < height;
+    }
+    QRgb* Row(int y) const { return bits + static_cast<qsizetype>(y) * stride; }
+
+    // Fills columns xa..xb of rows ya..yb (inclusive), clipped to the image.
+    void Fill(std::int64_t xa, std::int64_t ya, std::int64_t xb, std::int64_t yb, QRgb c) const
+    {
+        const int x_from = static_cast<int>(std::max<std::int64_t>(xa, 0));
+        const int x_to = static_cast<int>(std::min<std::int64_t>(xb, width - 1));
+        const int y_from = static_cast<int>(std::max<std::int64_t>(ya, 0));
+        const int y_to = static_cast<int>(std::min<std::int64_t>(yb, height - 1));
+        if (x_from > x_to) return;
+        for (int y = y_from; y <= y_to; ++y) Fill_row(Row(y) + x_from, x_to - x_from + 1, c);
+    }
+
+    void Put(std::int64_t x, std::int64_t y, QRgb c) const
+    {
+        if (Contains(x, y)) Row(static_cast<int>(y))[x] = c;
+    }
+
+    // One pen pixel: the pixel itself, or the 3 x 3 block around it for the wide pen.
+    void Plot(std::int64_t x, std::int64_t y, bool wide, QRgb c) const
+    {
+        if (!wide) {
+            if (Contains(x, y)) Row(static_cast<int>(y))[x] = c;
+        } else if (x >= 1 && y >= 1 && x < width - 1 && y < height - 1) {
+            for (int row = static_cast<int>(y) - 1; row <= y + 1; ++row) {
+                QRgb* p = Row(row) + x - 1;
+                p[0] = c;
+                p[1] = c;
+                p[2] = c;
+            }
+        } else {
+            Fill(x - 1, y - 1, x + 1, y + 1, c);
+        }
+    }
+};
+
+Surface Surface_of(QImage& image)
+{
+    Q_ASSERT(image.isNull() || image.depth() == 32);
+    if (image.isNull()) return {nullptr, 0, 0, 0};
+    return {reinterpret_cast<QRgb*>(image.bits()), image.bytesPerLine() / 4, image.width(),
+            image.height()};
+}
+
+// On/off pattern of a pen style, one entry per path pixel.
+struct Pattern {
+    const bool* on;
+    int length;
+};
+
+Pattern Pattern_of(PenStyle style)
+{
+    static constexpr bool solid[] = {true};
+    static constexpr bool dot[] = {true, false};
+    static constexpr bool dash_dot[] = {true, true, true, true, true, true, false, false,
+                                        true, false, false};
+    switch (style) {
+    case PenStyle::psDot: return {dot, 2};
+    case PenStyle::psDashDot: return {dash_dot, 11};
+    case PenStyle::psSolid: break;
+    }
+    return {solid, 1};
+}
+
+// Paints the path pixels from (xa, ya) towards (xb, yb), the end pixel included when
+// with_end, where the pattern (started at position phase) is on. Returns the pattern position
+// after the path.
+int Paint_path(const Surface& s, int xa, int ya, int xb, int yb, bool with_end, Pattern pattern, int phase,
+               bool wide, QRgb c)
+{
+    const std::int64_t dx = std::int64_t{xb} - xa;
+    const std::int64_t dy = std::int64_t{yb} - ya;
+    const bool x_major = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+    // Path pixel k: major = major0 + major_step * k,
+    //               minor = minor0 + minor_step * floor((2 k n_minor + n_major) / (2 n_major)).
+    const std::int64_t d_major = x_major ? dx : dy;
+    const std::int64_t d_minor = x_major ? dy : dx;
+    const std::int64_t major0 = x_major ? xa : ya;
+    std::int64_t minor = x_major ? ya : xa;
+    const int major_step = d_major < 0 ? -1 : 1;
+    const int minor_step = d_minor < 0 ? -1 : 1;
+    const std::int64_t n_major = d_major < 0 ? -d_major : d_major;
+    const std::int64_t n_minor = d_minor < 0 ? -d_minor : d_minor;
+    const std::int64_t count = n_major + (with_end ? 1 : 0);
+    const int phase_after = static_cast<int>((phase + count) % pattern.length);
+
+    // Only the steps whose major coordinate (widened by the pen) lies on the image.
+    const std::int64_t margin = wide ? 1 : 0;
+    const std::int64_t major_lo = -margin;
+    const std::int64_t major_hi = (x_major ? s.width : s.height) - 1 + margin;
+    std::int64_t k_first = major_step > 0 ? major_lo - major0 : major0 - major_hi;
+    std::int64_t k_last = major_step > 0 ? major_hi - major0 : major0 - major_lo;
+    k_first = std::max<std::int64_t>(k_first, 0);
+    k_last = std::min(k_last, count - 1);
+    if (k_first > k_last) return phase_after;
+
+    const std::int64_t denominator = n_major > 0 ? 2 * n_major : 1;
+    const Int128 numerator = Int128{2} * k_first * n_minor + n_major;
+    minor += minor_step * static_cast<std::int64_t>(numerator / denominator);
+    std::int64_t remainder = static_cast<std::int64_t>(numerator % denominator);
+    std::int64_t major = major0 + major_step * k_first;
+    std::int64_t previous_minor = minor;
+    bool previous_on = false;
+    int index = static_cast<int>((phase + k_first) % pattern.length);
+    const auto put = [&](std::int64_t along, std::int64_t across) {
+        if (x_major) s.Put(along, across, c);
+        else s.Put(across, along, c);
+    };
+    for (std::int64_t k = k_first; k <= k_last; ++k) {
+        const bool on = pattern.on[index];
+        if (on && !wide) {
+            put(major, minor);
+        } else if (on && !previous_on) {
+            for (int d_along = -1; d_along <= 1; ++d_along)
+                for (int d_across = -1; d_across <= 1; ++d_across) put(major + d_along, minor + d_across);
+        } else if (on) {
+            // The 3 x 3 block one step on from the last one adds only its leading edge: the
+            // next line across, and after a step across, two pixels of the next line along.
+            for (int d_across = -1; d_across <= 1; ++d_across) put(major + major_step, minor + d_across);
+            if (minor != previous_minor) {
+                const std::int64_t edge = 2 * minor - previous_minor;
+                put(major - major_step, edge);
+                put(major, edge);
+            }
+        }
+        previous_on = on;
+        previous_minor = minor;
+        if (++index == pattern.length) index = 0;
+        major += major_step;
+        remainder += 2 * n_minor;
+        if (remainder >= denominator) {
+            remainder -= denominator;
+            minor += minor_step;
+        }
+    }
+    return phase_after;
+}
+
+// Distinct texts a canvas keeps rendered; a picture has a few dozen.
+constexpr std::size_t max_cached_texts = 512;
+
+// dst covered by c to the extent alpha / 255.
+QRgb Blend(QRgb dst, QRgb c, int alpha)
+{
+    const auto mix = [alpha](int d, int s) { return d + ((s - d) * alpha + (s > d ? 127 : -127)) / 255; };
+    return qRgb(mix(qRed(dst), qRed(c)), mix(qGreen(dst), qGreen(c)), mix(qBlue(dst), qBlue(c)));
+}
+
+// Largest box an ellipse is drawn in, so that its error terms fit 64 bits.
+constexpr std::int64_t max_ellipse_size = 1 << 15;
+
+}  // namespace
+
+QRgb To_rgb(TColor c)
+{
+    return qRgb(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                static_cast<int>((c >> 16) & 0xFF));
+}
+
+Canvas::Canvas(QImage& image) : image_(image) {}
+
+void Canvas::MoveTo(int x, int y)
+{
+    x_ = x;
+    y_ = y;
+}
+
+void Canvas::LineTo(int x, int y)
+{
+    Stroke(x_, y_, x, y, pen.Width == 3, 0);
+    x_ = x;
+    y_ = y;
+}
+
+int Canvas::Stroke(int xa, int ya, int xb, int yb, bool with_end, int phase)
+{
+    const Pattern pattern = Pattern_of(pen.Style);
+    const bool wide = pen.Width == 3;
+    // An opaque background under the gaps, as a solid brush asks for.
+    if (pattern.length > 1 && brush.Style == BrushStyle::bsSolid)
+        Paint_path(Surface_of(image_), xa, ya, xb, yb, with_end, Pattern_of(PenStyle::psSolid), 0, wide,
+                   To_rgb(brush.Color));
+    return Paint_path(Surface_of(image_), xa, ya, xb, yb, with_end, pattern, phase, wide, To_rgb(pen.Color));
+}
+
+void Canvas::Rectangle(int x1, int y1, int x2, int y2)
+{
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    if (x1 == x2 || y1 == y2) return;
+    const int right = x2 - 1;
+    const int bottom = y2 - 1;
+    if (brush.Style == BrushStyle::bsSolid)
+        Surface_of(image_).Fill(std::int64_t{x1} + 1, std::int64_t{y1} + 1, std::int64_t{right} - 1,
+                                std::int64_t{bottom} - 1, To_rgb(brush.Color));
+    if (x1 == right || y1 == bottom) {
+        Stroke(x1, y1, right, bottom, true, 0);
+        return;
+    }
+    // Once around, each corner painted by the side that starts there.
+    int phase = Stroke(x1, y1, right, y1, false, 0);
+    phase = Stroke(right, y1, right, bottom, false, phase);
+    phase = Stroke(right, bottom, x1, bottom, false, phase);
+    Stroke(x1, bottom, x1, y1, false, phase);
+}
+
+void Canvas::Ellipse(int x1, int y1, int x2, int y2)
+{
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    const std::int64_t w = std::int64_t{x2} - x1;
+    const std::int64_t h = std::int64_t{y2} - y1;
+    if (w == 0 || h == 0 || w > max_ellipse_size || h > max_ellipse_size) return;
+
+    const Surface s = Surface_of(image_);
+    const bool wide = pen.Width == 3;
+    const QRgb pen_colour = To_rgb(pen.Color);
+    // Midpoint ellipse on the half-pixel grid, so that boxes an even number of pixels across
+    // (centre between two pixels) come out exact: offsets u, v from the centre count half
+    // pixels, a and b are the semi-axes in half pixels, and u, v keep the parity of a, b.
+    const std::int64_t a = w - 1;
+    const std::int64_t b = h - 1;
+    const std::int64_t cx2 = std::int64_t{x1} + x2 - 1;
+    const std::int64_t cy2 = std::int64_t{y1} + y2 - 1;
+    if (a == 0 || b == 0) {
+        // A box one pixel across: its ellipse is the box itself.
+        for (std::int64_t y = y1; y < y2; ++y)
+            for (std::int64_t x = x1; x < x2; ++x) s.Plot(x, y, wide, pen_colour);
+        return;
+    }
+    const std::int64_t aa = a * a;
+    const std::int64_t bb = b * b;
+    // > 0 outside the ellipse, < 0 inside.
+    const auto f = [&](std::int64_t u, std::int64_t v) { return bb * u * u + aa * v * v - aa * bb; };
+    // Visits the outline point (u, v) of the first quadrant; the others are its mirrors.
+    const auto trace = [&](auto&& visit) {
+        std::int64_t u = a & 1;
+        std::int64_t v = b;
+        while (bb * u <= aa * v) {  // flatter than 45 degrees: one step right each time
+            visit(u, v);
+            if (f(u + 2, v - 1) > 0) v -= 2;
+            u += 2;
+        }
+        while (v >= (b & 1)) {  // steeper: one step down each time
+            visit(u, v);
+            if (v <= 1) {
+                // The row through the tip runs out to the side of the box, also where a flat
+                // ellipse left the loop above early.
+                while (u < a) visit(u += 2, v);
+                break;
+            }
+            if (f(u + 1, v - 2) < 0) u += 2;
+            v -= 2;
+        }
+    };
+    if (brush.Style == BrushStyle::bsSolid) {
+        const QRgb brush_colour = To_rgb(brush.Color);
+        trace([&](std::int64_t u, std::int64_t v) {
+            const std::int64_t left = (cx2 - u) / 2 + 1;
+            const std::int64_t right = (cx2 + u) / 2 - 1;
+            s.Fill(left, (cy2 - v) / 2, right, (cy2 - v) / 2, brush_colour);
+            s.Fill(left, (cy2 + v) / 2, right, (cy2 + v) / 2, brush_colour);
+        });
+    }
+    trace([&](std::int64_t u, std::int64_t v) {
+        const std::int64_t left = (cx2 - u) / 2;
+        const std::int64_t right = (cx2 + u) / 2;
+        const std::int64_t top = (cy2 - v) / 2;
+        const std::int64_t bottom = (cy2 + v) / 2;
+        s.Plot(left, top, wide, pen_colour);
+        s.Plot(right, top, wide, pen_colour);
+        s.Plot(left, bottom, wide, pen_colour);
+        s.Plot(right, bottom, wide, pen_colour);
+    });
+}
+
+const Canvas::TextInk& Canvas::Ink_of(std::string_view utf8_text)
+{
+    if (const auto found = text_ink_.find(utf8_text); found != text_ink_.end()) return found->second;
+    // The texts of a picture repeat from one redraw to the next; numbers change with the table.
+    if (text_ink_.size() >= max_cached_texts) text_ink_.clear();
+
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(11);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    const QFontMetrics metrics(font);
+    const QString text = QString::fromUtf8(utf8_text.data(), static_cast<qsizetype>(utf8_text.size()));
+    // Room for glyphs that reach beyond their advance or the cell.
+    const int pad = 8;
+    QImage mask(metrics.horizontalAdvance(text) + 2 * pad, metrics.height() + 2 * pad,
+                QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    {
+        QPainter painter(&mask);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(pad, pad + metrics.ascent(), text);
+    }
+    int left = mask.width(), top = mask.height(), right = -1, bottom = -1;
+    for (int y = 0; y < mask.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+        for (int x = 0; x < mask.width(); ++x)
+            if (qAlpha(row[x]) != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    }
+    TextInk ink;
+    if (right >= 0) {
+        ink.left = left - pad;
+        ink.top = top - pad;
+        ink.width = right - left + 1;
+        ink.height = bottom - top + 1;
+        ink.coverage.reserve(static_cast<std::size_t>(ink.width) * static_cast<std::size_t>(ink.height));
+        for (int y = top; y <= bottom; ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+            for (int x = left; x <= right; ++x) ink.coverage.push_back(static_cast<std::uint8_t>(qAlpha(row[x])));
+        }
+    }
+    return text_ink_.emplace(std::string(utf8_text), std::move(ink)).first->second;
+}
+
+void Canvas::TextOut(int x, int y, std::string_view utf8_text)
+{
+    // Nothing of a text cell (under 20 px high) can reach the image from beyond these.
+    if (utf8_text.empty() || image_.isNull() || x >= image_.width() || y >= image_.height() || y < -32)
+        return;
+    const TextInk& ink = Ink_of(utf8_text);
+    const Surface s = Surface_of(image_);
+    const QRgb c = To_rgb(font.Color);
+    const std::int64_t x0 = std::int64_t{x} + ink.left;
+    const std::int64_t y0 = std::int64_t{y} + ink.top;
+    const std::int64_t col_from = std::max<std::int64_t>(0, -x0);
+    const std::int64_t col_to = std::min<std::int64_t>(ink.width, s.width - x0);
+    const std::int64_t row_from = std::max<std::int64_t>(0, -y0);
+    const std::int64_t row_to = std::min<std::int64_t>(ink.height, s.height - y0);
+    for (std::int64_t row = row_from; row < row_to; ++row) {
+        const std::uint8_t* a = ink.coverage.data() + row * ink.width;
+        QRgb* p = s.Row(static_cast<int>(y0 + row)) + x0;
+        for (std::int64_t col = col_from; col < col_to; ++col)
+            if (a[col] == 255) p[col] = c;
+            else if (a[col] != 0) p[col] = Blend(p[col], c, a[col]);
+    }
+}
