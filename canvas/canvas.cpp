@@ -65,7 +65,7 @@ struct Surface {
     void Plot(std::int64_t x, std::int64_t y, bool wide, QRgb c) const
     {
         if (!wide) {
-            if (Contains(x, y)) Row(static_cast<int>(y))[x] = c;
+            Put(x, y, c);
         } else if (x >= 1 && y >= 1 && x < width - 1 && y < height - 1) {
             for (int row = static_cast<int>(y) - 1; row <= y + 1; ++row) {
                 QRgb* p = Row(row) + x - 1;
@@ -370,9 +370,7 @@ const Canvas::TextInk& Canvas::Ink_of(std::string_view utf8_text)
 
 void Canvas::TextOut(int x, int y, std::string_view utf8_text)
 {
-    // Nothing of a text cell (under 20 px high) can reach the image from beyond these.
-    if (utf8_text.empty() || image_.isNull() || x >= image_.width() || y >= image_.height() || y < -32)
-        return;
+    if (utf8_text.empty() || image_.isNull()) return;
     const TextInk& ink = Ink_of(utf8_text);
     const Surface s = Surface_of(image_);
     const QRgb c = To_rgb(font.Color);
@@ -383,10 +381,10 @@ void Canvas::TextOut(int x, int y, std::string_view utf8_text)
     const std::int64_t row_from = std::max<std::int64_t>(0, -y0);
     const std::int64_t row_to = std::min<std::int64_t>(ink.height, s.height - y0);
     for (std::int64_t row = row_from; row < row_to; ++row) {
-        const std::uint8_t* a = ink.coverage.data() + row * ink.width;
-        QRgb* p = s.Row(static_cast<int>(y0 + row)) + x0;
-        for (std::int64_t col = col_from; col < col_to; ++col)
-            if (a[col] == 255) p[col] = c;
-            else if (a[col] != 0) p[col] = Blend(p[col], c, a[col]);
+        const std::uint8_t* a = ink.coverage.data() + row * ink.width + col_from;
+        QRgb* p = s.Row(static_cast<int>(y0 + row)) + (x0 + col_from);
+        for (std::int64_t i = 0; i < col_to - col_from; ++i)
+            if (a[i] == 255) p[i] = c;
+            else if (a[i] != 0) p[i] = Blend(p[i], c, a[i]);
     }
 }

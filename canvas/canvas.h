@@ -84,7 +84,7 @@ private:
         int height = 0;
         std::vector<std::uint8_t> coverage;  // row by row
     };
-    struct Text_hash {
+    struct TextHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
@@ -96,7 +96,7 @@ private:
     int Stroke(int xa, int ya, int xb, int yb, bool with_end, int phase);
 
     QImage& image_;
-    std::unordered_map<std::string, TextInk, Text_hash, std::equal_to<>> text_ink_;
+    std::unordered_map<std::string, TextInk, TextHash, std::equal_to<>> text_ink_;
     int x_ = 0;
     int y_ = 0;
 };
