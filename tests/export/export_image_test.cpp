@@ -41,15 +41,17 @@ TEST_F(ExportImage, WritesThePictureAreaAsPngOrBmpByTheEnding)
         EXPECT_EQ(reader.format(), c.format);
         const QImage image = reader.read();
         ASSERT_EQ(image.size(), QSize(806, 714));
-        // Client column 210 is the left frame of the time diagrams, 600 that of the spectrum,
-        // 1015 its right edge; row 713 is the lowest frame row.
+        // Client column 210 is the left frame of the time diagrams (down to row 713), 600 the
+        // left and 1015 the right frame of the spectrum (down to row 712).
         const TColor draw = c.invert ? clWhite : clBlack;
         const TColor background = c.invert ? clBlack : clWhite;
-        for (int y : {0, 100, 500, 713}) {
+        for (int y : {0, 100, 500, 712}) {
             EXPECT_EQ(Pixel(image, 0, y), draw);
             EXPECT_EQ(Pixel(image, 600 - 210, y), draw);
             EXPECT_EQ(Pixel(image, 1015 - 210, y), draw);
         }
+        EXPECT_EQ(Pixel(image, 0, 713), draw);
+        EXPECT_EQ(Pixel(image, 600 - 210, 713), background);
         EXPECT_EQ(Pixel(image, 1, 100), background);
         EXPECT_EQ(Pixel(image, 300 - 210, 454), signal_colour);
     }

@@ -1,0 +1,42 @@
+// One whole picture of the 20-point table, as a redraw paints it into the window's image:
+// background, time diagrams, spectrum (its computation included). Compare with
+// BM_Compute_spectrum of the same run for what the drawing adds.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include "bench/bench_tables.h"
+#include "canvas/picture.h"
+#include "spectrum/spectrum_diagrams.h"
+#include "timeplot/time_diagrams.h"
+
+namespace {
+
+// The texts need a QGuiApplication; no display is needed.
+void Ensure_gui_application()
+{
+    static int argc = 1;
+    static char name[] = "mirafeld_bench";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(argc, argv);
+}
+
+void BM_Whole_picture(benchmark::State& state)
+{
+    Ensure_gui_application();
+    const SupportTable table = Twenty_point_table();
+    const DisplayState display;
+    QImage image = New_picture_image(display);
+    Canvas canvas(image);
+    Spectrum spectrum;
+    for (auto _ : state) {
+        Paint_background(canvas, display, 1024, 740);
+        Draw_time_signal(canvas, table, display);
+        Draw_spectrum(canvas, table, display, spectrum);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_Whole_picture)->Unit(benchmark::kMillisecond);
+
+}  // namespace
