@@ -82,6 +82,11 @@ bool ExitFocus::Move_focus(QWidget* w)
     }
     w->setFocus(Qt::OtherFocusReason);
     token_ = nullptr;
+    // Selected also when the window is inactive (a box just closed): the focus-in that
+    // the activation brings later selects nothing.
+    if (auto* target = qobject_cast<ValueEdit*>(Proxy_end(w)); target && form_->focusWidget() == target) {
+        target->selectAll();
+    }
     return true;
 }
 

@@ -36,8 +36,9 @@ public:
     // which includes a rejected entry (nothing moves).
     bool Focus_next_prev(bool next);
 
-    // Gives w the focus after checking the focused value edit (reason OtherFocusReason).
-    // Returns false, leaving the focus unchanged, when that entry was rejected.
+    // Gives w the focus after checking the focused value edit (reason OtherFocusReason); a
+    // value edit that gets it has its whole text selected. Returns false, leaving the focus
+    // unchanged, when that entry was rejected.
     bool Move_focus(QWidget* w);
 
     // For actions that do not move the focus (shortcuts, focus-less buttons): checks the

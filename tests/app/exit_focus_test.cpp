@@ -317,6 +317,15 @@ TEST_F(ExitFocusTest, FocusInSelectsAllExceptByMouse)
     Key(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(form.e[1]->selectedText(), form.e[1]->text());
 
+    // A programmatic move into an inactive window (a box has just closed) selects too.
+    SetUp();
+    Deactivate();
+    form.focus->Move_focus(form.e[4]);
+    form.activateWindow();
+    ASSERT_TRUE(Wait_active(&form));
+    EXPECT_EQ(QApplication::focusWidget(), form.e[4]);
+    EXPECT_EQ(form.e[4]->selectedText(), form.e[4]->text());
+
     SetUp();
     const QPoint p = At(form.e[4]);
     QTest::mousePress(Window(), Qt::LeftButton, {}, p);
