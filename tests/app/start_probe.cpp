@@ -45,6 +45,25 @@ bool Picture_matches(const QImage& grab, const QImage& expected)
     return true;
 }
 
+// Pixels of expected that differ from the blank picture, one from each of 16 bands across
+// the picture area: cheap to poll one by one before the whole area is compared.
+std::vector<QPoint> Sample_points(const QImage& expected)
+{
+    std::vector<QPoint> points;
+    const QRgb blank = expected.pixel(panel_width, 0) & 0xFFFFFF;
+    const int band = (expected.width() - panel_width) / 16;
+    for (int b = 0; b < 16; ++b) {
+        bool found = false;
+        for (int y = 0; y < expected.height() && !found; ++y)
+            for (int x = panel_width + b * band; x < panel_width + (b + 1) * band && !found; ++x)
+                if ((expected.pixel(x, y) & 0xFFFFFF) != blank && !scale_switch.contains(x, y)) {
+                    points.emplace_back(x, y);
+                    found = true;
+                }
+    }
+    return points;
+}
+
 // Peak resident memory of process pid in kB (VmHWM), -1 when unknown.
 long Peak_rss_kb(qint64 pid)
 {
@@ -94,6 +113,7 @@ int main(int argc, char** argv)
     const WindowPosition at =
         Centred_position(display.width(), display.height(), client_width, client_height);
     const QImage expected = Expected_picture(0, DisplayState{});
+    const std::vector<QPoint> samples = Sample_points(expected);
 
     std::vector<double> times;
     long peak_kb = 0;
@@ -107,15 +127,23 @@ int main(int argc, char** argv)
         bool matched = false;
         double ms = 0;
         while (clock.elapsed() < timeout_ms && child.state() != QProcess::NotRunning) {
-            const QImage grab = screen->grabWindow(0, at.left, at.top, client_width, client_height)
-                                    .toImage()
-                                    .convertToFormat(QImage::Format_RGB32);
-            if (Picture_matches(grab, expected)) {
-                ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-                matched = true;
-                break;
+            // One X round trip per sample, stopping at the first that is not there yet.
+            const bool samples_there = std::all_of(samples.begin(), samples.end(), [&](QPoint p) {
+                const QImage pixel = screen->grabWindow(0, at.left + p.x(), at.top + p.y(), 1, 1).toImage();
+                return (pixel.pixel(0, 0) & 0xFFFFFF) == (expected.pixel(p) & 0xFFFFFF);
+            });
+            if (samples_there) {
+                const double seen_ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+                const QImage grab = screen->grabWindow(0, at.left, at.top, client_width, client_height)
+                                        .toImage()
+                                        .convertToFormat(QImage::Format_RGB32);
+                if (Picture_matches(grab, expected)) {
+                    ms = seen_ms;
+                    matched = true;
+                    break;
+                }
             }
-            QThread::msleep(2);
+            QThread::msleep(1);
         }
         long rss = -1;
         QString geometry = QStringLiteral("unknown");
