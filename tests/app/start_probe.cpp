@@ -78,6 +78,10 @@ long Peak_rss_kb(qint64 pid)
 QString Window_geometry()
 {
     QProcess xwininfo;
+    // The caption is UTF-8; under the C locale xwininfo could not print it.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    xwininfo.setProcessEnvironment(env);
     xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
     if (!xwininfo.waitForFinished(5000)) return QStringLiteral("unknown");
     const QString out = QString::fromUtf8(xwininfo.readAllStandardOutput());

@@ -43,10 +43,10 @@ TEST(StartOnXDisplay, WindowIsCentredAndShowsTheFirstPicture)
     // The probe compares the whole picture area with the picture drawn for function 1.
     const auto report = QRegularExpression(QStringLiteral("run 1: picture=(\\w+) .* window=(\\S+)")).match(out);
     ASSERT_TRUE(report.hasMatch());
-    EXPECT_EQ(report.captured(1), QStringLiteral("match"));
+    EXPECT_EQ(report.captured(1).toStdString(), "match");
     // No window manager: no frame, so the client area is the outer size, centred as
     // ((1280 - 1019) / 2, (1024 - 28 - 734) / 2).
-    EXPECT_EQ(report.captured(2), QStringLiteral("1019x734+130+131"));
+    EXPECT_EQ(report.captured(2).toStdString(), "1019x734+130+131");
 
     // A few pixels of the screen itself.
     QImage screen(shot);
