@@ -17,6 +17,7 @@
 #include <QScreen>
 
 #include "app/message_box.h"
+#include "app/value_edit.h"
 #include "app/radio_group.h"
 #include "app/window_position.h"
 #include "canvas/picture.h"
@@ -74,6 +75,7 @@ TForm1::TForm1(QWidget* parent)
     : QWidget(parent), picture_(New_picture_image(display_)), canvas_(picture_)
 {
     setObjectName(QStringLiteral("Form1"));
+    exit_focus_ = New_exit_focus();
     setFont(Arial(11));
     setFixedSize(client_width, client_height);
     // paintEvent covers the whole client area with the picture.
@@ -150,11 +152,13 @@ TForm1::TForm1(QWidget* parent)
     for (int i = 1; i <= max_points; ++i) order << Et[i] << Eu[i];
     order << Bstuetzende << Bstuetzreset << Bhintergrund << Bende << Bdruck << Enstuetz;
     for (qsizetype k = 1; k < order.size(); ++k) setTabOrder(order[k - 1], order[k]);
+    Connect_entry_events();
 }
 
 QLineEdit* TForm1::New_edit(const char* name, int x, int y, int width)
 {
-    auto* edit = new QLineEdit(PStuetz);
+    auto* edit = new ValueEdit(*exit_focus_, PStuetz);
+    Attach_entry_handlers(edit, std::string_view(name) == "Enstuetz");
     edit->setObjectName(QString::fromLatin1(name));
     edit->setGeometry(x, y, width, 23);
     edit->setText(QString::fromLatin1(name));

@@ -10,12 +10,14 @@
 #include "signal/support_table.h"
 #include "spectrum/spectrum.h"
 
+class ExitFocus;
 class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class RadioGroup;
+class ValueEdit;
 
 // Program caption, set when the window first becomes active.
 extern const char* const form_caption;
@@ -49,6 +51,22 @@ public:
     void Rglinclick();
     void BendeClick();
 
+    // Entry panel events (form1_entry.cpp). The exit handlers return true when the entry is
+    // accepted; on false the edit gets the focus back and the focus move does not happen.
+    bool Check_value(ValueEdit* edit);
+    bool Check_count(ValueEdit* edit);
+    bool Ext_Exit(ValueEdit* Sender);
+    bool Int_exit(ValueEdit* Sender);
+    // Key handlers: Enter (key_enter) is swallowed and moves the focus on.
+    void Ext_Key(ValueEdit* Sender, int& Key);
+    void Int_key(ValueEdit* Sender, int& Key);
+    void Click_focus(ValueEdit* Sender);
+    void CBchange();
+    void BstuetzresetClick();
+    void BstuetzendeClick();
+    // "Bitmap ": the screen snapshot, after the focused entry is judged.
+    void BdruckClick();
+
     // The form's background colour, which is the picture's.
     TColor Color() const { return Background_colour(display_); }
     const QImage& Picture() const { return picture_; }
@@ -77,12 +95,19 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // Tab, Shift+Tab and Enter: the focused edit is judged before the focus moves.
+    bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    ExitFocus* New_exit_focus();
+    void Attach_entry_handlers(ValueEdit* edit, bool count);
+    void Connect_entry_events();
+
     // Every value and count edit is made here.
     QLineEdit* New_edit(const char* name, int x, int y, int width);
 
+    ExitFocus* exit_focus_;  // judges the value and count edits when they are left
     SupportTable table_;
     Spectrum spectrum_;
     DisplayState display_;
