@@ -4,18 +4,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "tests/table_of.h"
 
-SupportTable Table_of(std::vector<long double> t, std::vector<long double> u)
-{
-    SupportTable table;
-    table.nstuetz = static_cast<int>(t.size());
-    for (int i = 1; i <= table.nstuetz; ++i) {
-        table.t[i] = t[static_cast<std::size_t>(i - 1)];
-        table.u[i] = u[static_cast<std::size_t>(i - 1)];
-    }
-    return table;
-}
+namespace {
 
 TEST(Plausibility, PredefinedFunctionsPass)
 {

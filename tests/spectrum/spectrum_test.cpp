@@ -10,21 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/table_of.h"
+
 namespace {
 
 constexpr long double pi = 3.141592653589793238462643383279502884197L;
-
-SupportTable Table_of(std::vector<long double> t, std::vector<long double> u)
-{
-    SupportTable table;
-    table.nstuetz = static_cast<int>(t.size());
-    for (int i = 1; i <= table.nstuetz; ++i) {
-        table.t[i] = t[static_cast<std::size_t>(i - 1)];
-        table.u[i] = u[static_cast<std::size_t>(i - 1)];
-    }
-    Derive_t_calc(table);
-    return table;
-}
 
 SupportTable Predefined(unsigned k)
 {

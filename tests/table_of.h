@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "signal/support_table.h"
+
+// A table of the points (t[i], u[i]) with t_calc derived, as the panel leaves it.
+inline SupportTable Table_of(const std::vector<long double>& t, const std::vector<long double>& u)
+{
+    SupportTable table;
+    table.nstuetz = static_cast<int>(t.size());
+    for (int i = 1; i <= table.nstuetz; ++i) {
+        table.t[i] = t[static_cast<std::size_t>(i - 1)];
+        table.u[i] = u[static_cast<std::size_t>(i - 1)];
+    }
+    Derive_t_calc(table);
+    return table;
+}
