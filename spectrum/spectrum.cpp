@@ -34,10 +34,12 @@ void Compute_spectrum(const SupportTable& table, bool linear_scale, Spectrum& ou
         intercept[i] = u[i] - slope[i] * tc[i];
     }
 
-    // sin and cos of omega * t_calc[i] are shared by the two segments that meet at point i.
-    OneBased<long double, max_points> wt;
+    // sin and cos of omega * t_calc[i], and their products with omega * t_calc[i], are shared
+    // by the two segments that meet at point i: the same operands give the same bits.
     OneBased<long double, max_points> s;
     OneBased<long double, max_points> c;
+    OneBased<long double, max_points> s_wt;
+    OneBased<long double, max_points> c_wt;
 
     long double abs_max = 0.0L;
     long double re_max = 0.0L;
@@ -53,8 +55,10 @@ void Compute_spectrum(const SupportTable& table, bool linear_scale, Spectrum& ou
             }
         } else if (n >= 2) {
             for (int i = 1; i <= n; ++i) {
-                wt[i] = omega * tc[i];
-                sincosl(wt[i], &s[i], &c[i]);
+                const long double wt = omega * tc[i];
+                sincosl(wt, &s[i], &c[i]);
+                s_wt[i] = s[i] * wt;
+                c_wt[i] = c[i] * wt;
             }
             const long double omega2 = omega * omega;
             for (int i = 1; i <= n - 1; ++i) {
@@ -63,8 +67,8 @@ void Compute_spectrum(const SupportTable& table, bool linear_scale, Spectrum& ou
                 const long double m_w2 = slope[i] / omega2;
                 re += (s[i + 1] - s[i]) * b_w;
                 im += (c[i + 1] - c[i]) * b_w;
-                re += ((c[i + 1] - c[i]) + s[i + 1] * wt[i + 1] - s[i] * wt[i]) * m_w2;
-                im += ((s[i] - s[i + 1]) + c[i + 1] * wt[i + 1] - c[i] * wt[i]) * m_w2;
+                re += ((c[i + 1] - c[i]) + s_wt[i + 1] - s_wt[i]) * m_w2;
+                im += ((s[i] - s[i + 1]) + c_wt[i + 1] - c_wt[i]) * m_w2;
             }
         }
 
