@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -214,6 +215,9 @@ void TForm1::Form_aktiv()
 
 void TForm1::Redraw_all()
 {
+    // Hiding the scale switch while it holds the keyboard focus hands the focus on to
+    // CBwahl, where an arrow key would load another function: it goes back afterwards.
+    const QPointer<QWidget> focused = focusWidget();
     Bhintergrund->setVisible(true);
     Bdruck->setVisible(true);
     Bende->setVisible(true);
@@ -225,6 +229,9 @@ void TForm1::Redraw_all()
     Draw_time_signal(canvas_, table_, display_);
     Draw_spectrum(canvas_, table_, display_, spectrum_);
     update();
+    if (focused != nullptr && RGlinear->isAncestorOf(focused) && focusWidget() != focused) {
+        focused->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TForm1::Clear_picture()

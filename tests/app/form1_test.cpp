@@ -1,6 +1,7 @@
 // The main form driven with Qt Test: start-up, layout, redraw cycle and display controls.
 #include "app/form1.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -299,6 +300,48 @@ TEST_F(Form1Test, ScaleSwitchRedrawsInDecibelsAndBack)
     Click_radio(form->RGlinear->Button(0));
     EXPECT_TRUE(form->Display().linear_scale);
     EXPECT_EQ(Differing_pixels(form->Picture(), linear), 0);
+}
+
+// The redraw hides the scale switch for a moment; the keyboard focus must not stay on
+// CBwahl afterwards, where an arrow key would load another function.
+TEST_F(Form1Test, DisplayControlsKeepTheKeyboardFocus)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TForm1&)> act;
+        std::function<QWidget*(TForm1&)> focus;  // where the focus must be afterwards
+    };
+    const Case cases[] = {
+        {"click on log.", [](TForm1& f) { Click_radio(f.RGlinear->Button(1)); },
+         [](TForm1& f) -> QWidget* { return f.RGlinear->Button(1); }},
+        {"click on linear", [](TForm1& f) { Click_radio(f.RGlinear->Button(0)); },
+         [](TForm1& f) -> QWidget* { return f.RGlinear->Button(0); }},
+        {"arrow key on the switch",
+         [](TForm1& f) {
+             f.RGlinear->Button(0)->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(f.RGlinear->Button(0), Qt::Key_Right);
+         },
+         [](TForm1& f) -> QWidget* { return f.RGlinear->Button(1); }},
+        {"click on Bild invertieren", [](TForm1& f) { QTest::mouseClick(f.Bhintergrund, Qt::LeftButton); },
+         [](TForm1& f) -> QWidget* { return f.Bhintergrund; }},
+        {"space on Bild invertieren",
+         [](TForm1& f) {
+             f.Bhintergrund->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(f.Bhintergrund, Qt::Key_Space);
+         },
+         [](TForm1& f) -> QWidget* { return f.Bhintergrund; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.act(*form);
+        EXPECT_TRUE(form->RGlinear->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), c.focus(*form));
+        // Down on whatever holds the focus now loads nothing.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_EQ(form->CBwahl->currentIndex(), 0);
+        EXPECT_EQ(form->Table().nstuetz, 4);
+    }
+    EXPECT_TRUE(asked.empty());
 }
 
 TEST_F(Form1Test, ClearingHidesTheSwitchUntilTheNextRedraw)
