@@ -172,13 +172,12 @@ bool ExitFocus::Widget_input(QWidget* receiver, int type)
         swallow_press_ = false;
         return true;
     }
-    if (type == QEvent::Wheel && guard_ == 0) {
-        // A wheel turn over a combo box that does not hold the focus changes its item
-        // without moving the focus: judge the entry first, as for a click.
+    if (type == QEvent::Wheel) {
+        // The wheel belongs to the control that holds the focus. Over a combo box without the
+        // focus it would pick another item behind the user's back (and with the function
+        // list, replace the table being typed in): drop it.
         for (QWidget* w = receiver; w && w != form_; w = w->parentWidget()) {
-            if (qobject_cast<QComboBox*>(w)) {
-                return w != form_->focusWidget() && Focused_edit() && !Leave_current_edit();
-            }
+            if (qobject_cast<QComboBox*>(w)) return w != form_->focusWidget();
         }
     }
     return false;

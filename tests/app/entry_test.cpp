@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -549,6 +550,23 @@ TEST_F(EntryTest, ListDoesNotOpenOverARejectedEntry)
     EXPECT_FALSE(form->CBwahl->view()->isVisible());
     EXPECT_EQ(form->CBwahl->currentIndex(), 0);
     EXPECT_EQ(QApplication::focusWidget(), form->Et[2]);
+}
+
+// Scrolling the mouse wheel over the function list while typing a table must not replace it.
+TEST_F(EntryTest, WheelOverTheListKeepsTheTypedTable)
+{
+    Enter_text(form->Et[2], QStringLiteral("-0.5"));
+    Focus(form->Eu[2]);
+    const SupportTable before = form->Table();
+    const QPoint p = form->CBwahl->rect().center();
+    QWheelEvent wheel(p, form->CBwahl->mapToGlobal(p), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(form->CBwahl, &wheel);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(form->CBwahl->currentIndex(), -1);
+    EXPECT_EQ(form->Table().t[2], before.t[2]);
+    EXPECT_EQ(form->Table().nstuetz, before.nstuetz);
+    EXPECT_EQ(QApplication::focusWidget(), form->Eu[2]);
 }
 
 // Thousands of pasted characters: judged quickly, and the real box still fits the screen.

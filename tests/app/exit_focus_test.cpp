@@ -450,9 +450,9 @@ TEST_F(ExitFocusTest, DeactivationRunsNoExitHandler)
     EXPECT_EQ(form.e[2]->text(), QStringLiteral("x2"));
 }
 
-// A wheel turn over the combo box changes its item without taking the focus: the entry is
-// judged first, and a rejected entry keeps the item.
-TEST_F(ExitFocusTest, WheelOverComboChecksTheEntryFirst)
+// The wheel belongs to the focused control: over the combo box while an edit holds the focus
+// it neither judges the entry nor changes the item; over the focused combo box it does.
+TEST_F(ExitFocusTest, WheelOverUnfocusedComboDoesNothing)
 {
     const auto wheel = [this] {
         const QPoint p = form.combo->rect().center();
@@ -460,19 +460,22 @@ TEST_F(ExitFocusTest, WheelOverComboChecksTheEntryFirst)
                        Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(form.combo, &ev);
     };
-    Make_invalid(2);
-    wheel();
-    ASSERT_TRUE(Wait_active(&form));
-    EXPECT_EQ(closer.shown, 1);
-    EXPECT_EQ(form.combo->currentIndex(), 0);
-    EXPECT_EQ(form.log, Log{"exit e2"});
-    EXPECT_EQ(QApplication::focusWidget(), form.e[2]);
+    for (const char* text : {"x2", "0.5"}) {
+        SCOPED_TRACE(text);
+        form.e[2]->setText(QString::fromLatin1(text));
+        form.log.clear();
+        wheel();
+        EXPECT_EQ(closer.shown, 0);
+        EXPECT_EQ(form.combo->currentIndex(), 0);
+        EXPECT_TRUE(form.log.empty());
+        EXPECT_EQ(QApplication::focusWidget(), form.e[2]);
+    }
 
+    form.focus->Move_focus(form.combo);
+    ASSERT_EQ(QApplication::focusWidget(), form.combo);
     form.log.clear();
-    form.e[2]->setText(QStringLiteral("0.5"));
     wheel();
     EXPECT_EQ(form.combo->currentIndex(), 1);
-    EXPECT_EQ(form.log, (Log{"exit e2", "store e2", "combo"}));
 }
 
 TEST_F(ExitFocusTest, LeaveCurrentEditJudgesInPlace)
