@@ -197,7 +197,8 @@ void TForm1::Form_aktiv()
     const QRect display = screen != nullptr ? screen->geometry() : QRect(0, 0, frame.width(), frame.height());
     const WindowPosition position =
         Centred_position(display.width(), display.height(), frame.width(), frame.height());
-    move(position.left, position.top);
+    // Relative to the primary screen, which need not start at the desktop's origin.
+    move(display.x() + position.left, display.y() + position.top);
 
     setWindowTitle(QString::fromUtf8(form_caption));
     Clear_picture();
