@@ -1,0 +1,102 @@
+// The "Bitmap " button of the real window on a real X server: the file holds the whole screen
+// at its size, with the program's window and its picture on it. The test runs itself again
+// under xvfb-run; the inner run does the work.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "app/form1.h"
+#include "app/message_box.h"
+#include "tests/app/expected_picture.h"
+
+namespace {
+
+TEST(SnapshotOfTheWindow, BitmapButtonSavesTheScreenWithThePicture)
+{
+    const char* const inner_flag = "MIRAFELD_WINDOW_SNAPSHOT_UNDER_X";
+    if (qEnvironmentVariableIsEmpty(inner_flag)) {
+        const QString xvfb_run = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+        if (xvfb_run.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(inner_flag), QStringLiteral("1"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        QProcess inner;
+        inner.setProcessEnvironment(environment);
+        inner.setProcessChannelMode(QProcess::MergedChannels);
+        inner.start(xvfb_run, {QStringLiteral("-a"), QStringLiteral("-s"),
+                               QStringLiteral("-screen 0 1280x1024x24"),
+                               QCoreApplication::applicationFilePath(),
+                               QStringLiteral("--gtest_filter=SnapshotOfTheWindow.*")});
+        ASSERT_TRUE(inner.waitForFinished(120000)) << "xvfb-run did not finish";
+        const QString output = QString::fromLocal8Bit(inner.readAll());
+        EXPECT_EQ(inner.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+        return;
+    }
+
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+
+    std::vector<QString> boxes;
+    Set_message_answerer([&](const MessageRequest& request) {
+        boxes.push_back(request.text);
+        return request.buttons == TMsgDlgButtons::mbYesNo ? TModalResult::mrYes : TModalResult::mrOk;
+    });
+
+    TForm1 form;
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const QPoint origin = form.mapToGlobal(QPoint(0, 0));
+    const QImage expected = Expected_picture(0, DisplayState{});
+    const QRgb fuchsia = To_rgb(signal_colour) & 0xFFFFFF;
+    // Wait until the first picture has reached the screen.
+    QElapsedTimer waited;
+    waited.start();
+    const QPoint probe(244, 500);  // on the U(t) curve's left edge
+    ASSERT_EQ(expected.pixel(probe) & 0xFFFFFF, fuchsia);
+    while (waited.elapsed() < 5000) {
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        if ((screen.pixel(origin + probe) & 0xFFFFFF) == fuchsia) break;
+        QTest::qWait(50);
+    }
+
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {},
+                      form.Bdruck->mapTo(&form, form.Bdruck->rect().center()));
+
+    Set_message_answerer({});
+    QDir::setCurrent(previous);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(boxes[1].contains(QStringLiteral(">>MIRAFELD01.BMP<<"))) << boxes[1].toStdString();
+
+    const QImage shot(dir.filePath(QStringLiteral("MIRAFELD01.BMP")), "BMP");
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(shot.size(), QSize(1280, 1024));
+    // Every fuchsia pixel of the U(t) curve lies on the file at the window's place.
+    int curve = 0;
+    int found = 0;
+    for (int y = 420; y < client_height; ++y) {
+        for (int x = 210; x < 600; ++x) {
+            if ((expected.pixel(x, y) & 0xFFFFFF) != fuchsia) continue;
+            ++curve;
+            if ((shot.pixel(origin + QPoint(x, y)) & 0xFFFFFF) == fuchsia) ++found;
+        }
+    }
+    EXPECT_GT(curve, 100);
+    EXPECT_EQ(found, curve);
+}
+
+}  // namespace
