@@ -1,4 +1,5 @@
 // mirafeld-export run as a user runs it: exit status, files written or not, and the numbers.
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -6,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,11 +48,13 @@ protected:
     }
     void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
 
-    // Runs the tool with arguments (already quoted for the shell) under a locale.
-    Outcome Export(const std::string& args, const std::string& locale = "C")
+    // Runs the tool with arguments (already quoted for the shell) under a locale, after the
+    // shell commands in prefix.
+    Outcome Export(const std::string& args, const std::string& locale = "C",
+                   const std::string& prefix = "")
     {
         const std::string out = dir_ + "/stdout", err = dir_ + "/stderr";
-        const std::string command = "LANG=" + locale + " LC_ALL=" + locale + " " + MIRAFELD_EXPORT +
+        const std::string command = prefix + "LANG=" + locale + " LC_ALL=" + locale + " " + MIRAFELD_EXPORT +
                                     " " + args + " >'" + out + "' 2>'" + err + "'";
         const int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
@@ -172,8 +176,122 @@ TEST_F(ExportTool, ImageWithoutADisplay)
         EXPECT_TRUE(run.err.empty()) << run.err;
     }
     const Outcome bad = Export("--function 1 --image '" + dir_ + "/p.gif'");
-    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.status, 2);  // an argument, checked before anything is written
     EXPECT_FALSE(Exists(dir_ + "/p.gif"));
+}
+
+// The targets of the write tests live in a folder of their own, so that a left-over temporary
+// file shows in its listing.
+class ExportTargets : public ExportTool {
+protected:
+    void SetUp() override
+    {
+        ExportTool::SetUp();
+        target_ = dir_ + "/ziel";
+        ASSERT_EQ(::mkdir(target_.c_str(), 0755), 0);
+    }
+    std::string In(const std::string& name) const { return target_ + "/" + name; }
+    void Put(const std::string& name, const std::string& text) const
+    {
+        std::ofstream(In(name), std::ios::binary) << text;
+    }
+    void Link(const std::string& target, const std::string& name) const
+    {
+        ASSERT_EQ(::symlink(target.c_str(), In(name).c_str()), 0);
+    }
+    bool Is_link(const std::string& name) const
+    {
+        struct stat st;
+        return ::lstat(In(name).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    }
+    std::set<std::string> Names() const
+    {
+        std::set<std::string> names;
+        DIR* d = ::opendir(target_.c_str());
+        while (const dirent* e = ::readdir(d)) {
+            const std::string n = e->d_name;
+            if (n != "." && n != "..") names.insert(n);
+        }
+        ::closedir(d);
+        return names;
+    }
+
+    std::string target_;
+};
+
+TEST_F(ExportTargets, WhatIsNoRegularFileIsRefusedAndLeftAlone)
+{
+    ASSERT_EQ(::mkdir(In("e").c_str(), 0755), 0);
+    Link("e", "zu-e");
+    Link("e", "zu-e.png");
+    Put("alt.csv", "alt\n");
+    const struct {
+        std::string args;
+        const char* message_part;
+    } cases[] = {
+        {"--csv '" + In("e") + "'", "ist ein Verzeichnis und wird nicht \u00fcberschrieben"},
+        {"--csv '" + In("zu-e") + "'", "ist ein Verzeichnis und wird nicht \u00fcberschrieben"},
+        {"--csv /dev/null", "ist eine Ger\u00e4tedatei und wird nicht \u00fcberschrieben"},
+        {"--csv '" + In("alt.csv") + "' --image '" + In("zu-e.png") + "'", "ist ein Verzeichnis"},
+        {"--csv '" + In("alt.csv") + "' --image '" + In("fehlt/b.png") + "'",
+         "das Verzeichnis gibt es nicht"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Outcome run = Export("--function 1 " + c.args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("kann nicht geschrieben werden: "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.message_part), std::string::npos) << run.err;
+        EXPECT_EQ(Names(), (std::set<std::string>{"e", "zu-e", "zu-e.png", "alt.csv"}));
+        EXPECT_TRUE(Is_link("zu-e"));
+        EXPECT_EQ(Slurp(In("alt.csv")), "alt\n");
+    }
+    struct stat st;
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+TEST_F(ExportTargets, AnUnknownEndingIsRefusedBeforeTheCsvIsWritten)
+{
+    Put("keep.csv", "alt\n");
+    const Outcome run =
+        Export("--function 1 --csv '" + In("keep.csv") + "' --image '" + In("keep.jpg") + "'");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("Unbekannte Dateiendung"), std::string::npos) << run.err;
+    EXPECT_EQ(Slurp(In("keep.csv")), "alt\n");
+    EXPECT_EQ(Names(), (std::set<std::string>{"keep.csv"}));
+}
+
+TEST_F(ExportTargets, AWriteThatFailsPartWayLeavesFilesAndLinksAsTheyWere)
+{
+    Put("keep.csv", "alt\n");
+    Put("keep.png", "altes Bild\n");
+    Link("keep.csv", "link.csv");
+    for (const char* args : {"--csv keep.csv", "--csv link.csv", "--csv neu.csv",
+                             "--csv keep.csv --image keep.png"}) {
+        SCOPED_TRACE(args);
+        // Files may grow to 4 KiB only; with SIGXFSZ ignored the write fails with EFBIG.
+        const Outcome run = Export("--function 1 " + std::string(args), "C",
+                                   "cd '" + target_ + "' && trap '' XFSZ && ulimit -f 8 && ");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("die Datei w\u00fcrde zu gro\u00df"), std::string::npos) << run.err;
+        EXPECT_EQ(Slurp(In("keep.csv")), "alt\n");
+        EXPECT_EQ(Slurp(In("keep.png")), "altes Bild\n");
+        EXPECT_TRUE(Is_link("link.csv"));
+        EXPECT_EQ(Names(), (std::set<std::string>{"keep.csv", "keep.png", "link.csv"}));
+    }
+}
+
+TEST_F(ExportTargets, ALinkIsWrittenThroughAndStaysALink)
+{
+    ASSERT_EQ(::mkdir(In("ablage").c_str(), 0755), 0);
+    Put("ablage/echt.csv", "alt\n");
+    Link("ablage/echt.csv", "link.csv");
+    const Outcome run = Export("--function 1 --csv '" + In("link.csv") + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(Is_link("link.csv"));
+    EXPECT_EQ(Slurp(In("ablage/echt.csv")), Export("--function 1 --csv -").out);
+    EXPECT_EQ(Names(), (std::set<std::string>{"ablage", "link.csv"}));
 }
 
 }  // namespace

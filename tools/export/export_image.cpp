@@ -1,11 +1,15 @@
 #include "tools/export/export_image.h"
 
+#include <cassert>
+
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QRect>
-#include <QSaveFile>
 #include <QString>
 
 #include "canvas/picture.h"
+#include "fileio/atomic_write.h"
 #include "spectrum/spectrum_diagrams.h"
 #include "timeplot/time_diagrams.h"
 
@@ -19,24 +23,23 @@ constexpr int window_width = 1024;
 constexpr int window_height = 740;
 
 // Image format for the file ending, or nullptr for an ending we do not write.
-const char* Format_of(const QString& path)
+const char* Format_of(const std::string& path)
 {
-    if (path.endsWith(".png", Qt::CaseInsensitive)) return "PNG";
-    if (path.endsWith(".bmp", Qt::CaseInsensitive)) return "BMP";
+    const QString file_name = QString::fromStdString(path);
+    if (file_name.endsWith(".png", Qt::CaseInsensitive)) return "PNG";
+    if (file_name.endsWith(".bmp", Qt::CaseInsensitive)) return "BMP";
     return nullptr;
 }
 
 }  // namespace
 
-bool Write_picture_file(const SupportTable& table, bool linear_scale, bool invert,
-                        const std::string& path, std::string& error)
+bool Picture_ending_known(const std::string& path) { return Format_of(path) != nullptr; }
+
+std::string Encode_picture(const SupportTable& table, bool linear_scale, bool invert,
+                           const std::string& path)
 {
-    const QString file_name = QString::fromStdString(path);
-    const char* format = Format_of(file_name);
-    if (format == nullptr) {
-        error = "Unbekannte Dateiendung (erlaubt sind .png und .bmp): " + path;
-        return false;
-    }
+    const char* format = Format_of(path);
+    assert(format != nullptr);
 
     DisplayState display;
     display.white_background = !invert;
@@ -51,22 +54,22 @@ bool Write_picture_file(const SupportTable& table, bool linear_scale, bool inver
     Draw_spectrum(canvas, table, display, spectrum);
     const QImage picture = image.copy(picture_area);
 
-    // Written to a temporary file first and renamed only when complete.
-    QSaveFile file(file_name);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = "Datei kann nicht angelegt werden: " + path + " (" +
-                file.errorString().toStdString() + ")";
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format);
+    return bytes.toStdString();
+}
+
+bool Write_picture_file(const SupportTable& table, bool linear_scale, bool invert,
+                        const std::string& path, std::string& error)
+{
+    if (!Picture_ending_known(path)) {
+        error = "Unbekannte Dateiendung (erlaubt sind .png und .bmp): " + path;
         return false;
     }
-    if (!picture.save(&file, format)) {
-        file.cancelWriting();
-        error = "Bild kann nicht geschrieben werden: " + path;
-        return false;
-    }
-    if (!file.commit()) {
-        error = "Datei kann nicht geschrieben werden: " + path + " (" +
-                file.errorString().toStdString() + ")";
-        return false;
-    }
-    return true;
+    const WriteResult written =
+        Write_file_atomically(path, Encode_picture(table, linear_scale, invert, path));
+    if (!written.ok) error = written.reason;
+    return written.ok;
 }

@@ -1,13 +1,15 @@
 // mirafeld-export: the spectrum values and the picture of a pulse, without a window.
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <QGuiApplication>
 
+#include "fileio/atomic_write.h"
 #include "signal/number_text.h"
 #include "signal/support_table.h"
 #include "spectrum/spectrum.h"
@@ -106,6 +108,12 @@ std::optional<std::string> Parse_options(int argc, char** argv, Options& o)
         return "Genau eine der Optionen --function und --points ist anzugeben (siehe --help).";
     }
     if (!o.csv && !o.image) return "Keine Ausgabe gew\u00e4hlt: --csv oder --image angeben.";
+    if ((o.csv && o.csv->empty()) || (o.image && o.image->empty())) {
+        return "Ein leerer Dateiname ist nicht zul\u00e4ssig.";
+    }
+    if (o.image && !Picture_ending_known(*o.image)) {
+        return "Unbekannte Dateiendung (erlaubt sind .png und .bmp): " + *o.image;
+    }
     return std::nullopt;
 }
 
@@ -128,21 +136,35 @@ int main(int argc, char** argv)
     }
     const bool linear_scale = !options.log;
 
+    // Every target is checked before anything is written, each file is written beside its
+    // target first, and only when all are complete are they renamed into place: a failure
+    // leaves whatever existed as it was.
+    const bool csv_to_file = options.csv && *options.csv != "-";
+    std::vector<std::string> targets;
+    if (csv_to_file) targets.push_back(*options.csv);
+    if (options.image) targets.push_back(*options.image);
+    for (const std::string& target : targets) {
+        if (const WriteResult check = Check_write_target(target); !check.ok) {
+            return Fail(check.reason, exit_io);
+        }
+    }
+
+    std::vector<std::unique_ptr<StagedFile>> staged;
+    auto stage = [&](const std::string& path, const std::string& bytes) {
+        staged.push_back(std::make_unique<StagedFile>(path));
+        return staged.back()->Write(bytes);
+    };
+
+    std::string csv_text;
     if (options.csv) {
         Spectrum spectrum;
         Compute_spectrum(table, linear_scale, spectrum);
-        if (*options.csv == "-") {
-            Write_spectrum_csv(std::cout, spectrum);
-            std::cout.flush();
-            if (!std::cout) return Fail("Die Standardausgabe konnte nicht geschrieben werden.", exit_io);
-        } else {
-            std::ofstream file(*options.csv, std::ios::binary | std::ios::trunc);
-            if (file) Write_spectrum_csv(file, spectrum);
-            file.close();
-            if (!file) {
-                std::remove(options.csv->c_str());
-                return Fail("Die Datei \"" + *options.csv + "\" konnte nicht geschrieben werden.",
-                            exit_io);
+        std::ostringstream out;
+        Write_spectrum_csv(out, spectrum);
+        csv_text = out.str();
+        if (csv_to_file) {
+            if (const WriteResult r = stage(*options.csv, csv_text); !r.ok) {
+                return Fail(r.reason, exit_io);
             }
         }
     }
@@ -157,10 +179,17 @@ int main(int argc, char** argv)
         });
         int qt_argc = 1;
         QGuiApplication app(qt_argc, argv);
-        std::string error;
-        if (!Write_picture_file(table, linear_scale, options.invert, *options.image, error)) {
-            return Fail(error, exit_io);
-        }
+        const std::string bytes = Encode_picture(table, linear_scale, options.invert, *options.image);
+        if (const WriteResult r = stage(*options.image, bytes); !r.ok) return Fail(r.reason, exit_io);
+    }
+
+    if (options.csv && !csv_to_file) {
+        std::cout << csv_text;
+        std::cout.flush();
+        if (!std::cout) return Fail("Die Standardausgabe konnte nicht geschrieben werden.", exit_io);
+    }
+    for (const auto& file : staged) {
+        if (const WriteResult r = file->Commit(); !r.ok) return Fail(r.reason, exit_io);
     }
     return 0;
 }
