@@ -84,6 +84,13 @@ bool TForm1::Check_value(ValueEdit* edit)
 bool TForm1::Check_count(ValueEdit* edit)
 {
     const CountEntry entry = Judge_count_text(edit->text().toStdString());
+    if (!entry.ok && !edit->isModified()) {
+        // The program's own text, not the user's: after a reset the count shows "0", which
+        // is no count. Leaving it untouched is no entry to refuse (else the box that sends
+        // the user here would hold the focus while it advises choosing a function); it
+        // stores nothing.
+        return true;
+    }
     if (!entry.ok) {
         Show_error(this, entry.message);
         return false;

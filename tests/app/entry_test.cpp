@@ -467,6 +467,74 @@ TEST_F(EntryTest, RechnenWithTooFewPointsSendsTheUserToTheCount)
     EXPECT_TRUE(Picture_blank(*form));
 }
 
+// After that box the user can follow its advice at once: the count's "0" is the program's,
+// not an entry, so leaving it untouched gives no range error; a typed count is judged.
+TEST_F(EntryTest, AfterTheTooFewPointsBoxTheAdviceCanBeFollowed)
+{
+    const auto count_of = [](unsigned k) {
+        SupportTable table;
+        Load_signal(table, k);
+        return table.nstuetz;
+    };
+    const auto reset_and_compute = [this] {
+        Start();
+        yes_no_answer = TModalResult::mrYes;
+        Click(form->Bstuetzreset);
+        Click(form->Bstuetzende);
+        ASSERT_EQ(boxes.size(), 2U);
+        ASSERT_EQ(QApplication::focusWidget(), form->Enstuetz);
+        boxes.clear();
+    };
+
+    {
+        SCOPED_TRACE("a function from the list with the mouse");
+        reset_and_compute();
+        Pick(4);
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(form->CBwahl->currentIndex(), 4);
+        EXPECT_EQ(form->Table().nstuetz, count_of(4));
+        EXPECT_FALSE(Picture_blank(*form));
+    }
+    {
+        SCOPED_TRACE("a function from the list with the keyboard");
+        reset_and_compute();
+        form->CBwahl->setCurrentIndex(-1);
+        Key(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), form->CBwahl);
+        Key(Qt::Key_Down);
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(form->CBwahl->currentIndex(), 0);
+        EXPECT_EQ(form->Table().nstuetz, count_of(0));
+        EXPECT_FALSE(Picture_blank(*form));
+    }
+    {
+        SCOPED_TRACE("typing a count");
+        reset_and_compute();
+        QTest::keyClick(Window(), '3');  // replaces the selected "  0"
+        Key(Qt::Key_Tab);
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(form->Table().nstuetz, 3);
+        EXPECT_EQ(form->Enstuetz->text(), QStringLiteral("  3"));
+    }
+    {
+        SCOPED_TRACE("the other buttons");
+        reset_and_compute();
+        const TColor before = form->Color();
+        Click(form->Bhintergrund);
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_NE(form->Color(), before);
+    }
+    {
+        SCOPED_TRACE("a typed count out of range is still refused");
+        reset_and_compute();
+        QTest::keyClick(Window(), '0');
+        Click(form->Bhintergrund);
+        ASSERT_EQ(boxes.size(), 1U);
+        EXPECT_EQ(boxes[0].text, Input(QStringLiteral("0")) + count_range_end);
+        EXPECT_EQ(QApplication::focusWidget(), form->Enstuetz);
+    }
+}
+
 TEST_F(EntryTest, RechnenDrawsAValidTable)
 {
     // Equal neighbouring times with different voltages are a vertical edge, not a fault.
