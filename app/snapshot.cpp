@@ -7,14 +7,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QPixmap>
 #include <QScreen>
+#include <QThread>
+#include <QWidget>
 
 namespace {
 
@@ -154,6 +159,7 @@ SaveOutcome Save_screen(const SnapshotUi& ui, const QDir& dir, int number)
 
     QByteArray bmp;
     {
+        if (ui.before_grab) ui.before_grab();
         const QImage picture = ui.grab_screen();
         if (!Shows_something(picture)) return {Fault::no_picture, {}, {}};
         bmp = Encode_bmp(picture);
@@ -188,6 +194,23 @@ QImage Grab_primary_screen()
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return {};
     return screen->grabWindow(0).toImage();
+}
+
+void Let_screen_repaint()
+{
+    // Long enough for a window manager to take the frame of a closed box away; short enough
+    // not to be noticed under the hourglass.
+    constexpr int settle_ms = 150;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < settle_ms) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        QThread::msleep(5);
+    }
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible()) window->repaint();
+    }
+    QGuiApplication::sync();
 }
 
 void Set_application_wait_cursor(bool waiting)

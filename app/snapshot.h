@@ -15,6 +15,12 @@
 QImage Grab_primary_screen();
 void Set_application_wait_cursor(bool waiting);
 
+// The default before the grab: once a box has closed, lets the screen show what lay under it.
+// Handles the pending window events for a short while (a window manager removes the box's
+// frame meanwhile; input stays queued), repaints every visible top-level window at once and
+// waits until the display has drawn it.
+void Let_screen_repaint();
+
 // What the command needs from the window: its message boxes (texts keep "\r" as the line
 // break; the answer of an OK-only box is ignored), the cursor and the screen.
 struct SnapshotUi {
@@ -24,6 +30,9 @@ struct SnapshotUi {
     // A picture of the whole primary screen at full size; a null or all-black image means
     // the screen could not be read.
     std::function<QImage()> grab_screen = Grab_primary_screen;
+    // Runs under the hourglass right before the grab, after the question box has closed, so
+    // the grab shows the screen without that box.
+    std::function<void()> before_grab = Let_screen_repaint;
 };
 
 // "MIRAFELD01.BMP" .. "MIRAFELD99.BMP"; number is 1..99.

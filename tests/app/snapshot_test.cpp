@@ -249,6 +249,18 @@ TEST_F(SnapshotTest, answer_no_writes_and_shows_nothing_further)
     EXPECT_TRUE(Entries(tmp.path()).isEmpty());
 }
 
+// The screen is given its moment to show the window without the question box under the
+// hourglass, right before the grab.
+TEST_F(SnapshotTest, the_screen_settles_under_the_hourglass_before_the_grab)
+{
+    SnapshotUi ui = Ui();
+    ui.before_grab = [this] { events.push_back("settle"); };
+    Run_snapshot_command(ui, QDir(tmp.path()));
+    const std::vector<std::string> expected{"box", "hourglass", "settle", "grab", "default cursor",
+                                            "box"};
+    EXPECT_EQ(events, expected);
+}
+
 // Makes a unix-domain socket file at path: something no one, not even root, can open.
 void Make_socket(const QString& path)
 {

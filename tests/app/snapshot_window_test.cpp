@@ -1,10 +1,12 @@
 // The "Bitmap " button of the real window on a real X server: the file holds the whole screen
 // at its size, with the program's window and its picture on it. The test runs itself again
 // under xvfb-run; the inner run does the work.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPixmap>
 #include <QPushButton>
@@ -12,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +100,94 @@ TEST(SnapshotOfTheWindow, BitmapButtonSavesTheScreenWithThePicture)
     }
     EXPECT_GT(curve, 100);
     EXPECT_EQ(found, curve);
+}
+
+// Answers every real box that opens with its default button ("&Ja", "OK") a moment after it
+// shows, as a user would.
+class BoxCloser : public QObject {
+public:
+    BoxCloser() { qApp->installEventFilter(this); }
+    ~BoxCloser() override { qApp->removeEventFilter(this); }
+    int closed = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (box != nullptr && event->type() == QEvent::Show) {
+            QTimer::singleShot(300, box, [this, box] {
+                ++closed;
+                box->defaultButton()->click();
+            });
+        }
+        return false;
+    }
+};
+
+// With real boxes: the question box has gone from the screen before the grab, so the saved
+// picture area is the window's picture (without a window manager the box's pixels stay on the
+// screen until the window repaints).
+TEST(SnapshotWithRealBoxes, TheQuestionBoxIsNotOnTheSavedScreen)
+{
+    const char* const inner_flag = "MIRAFELD_WINDOW_SNAPSHOT_BOXES_UNDER_X";
+    if (qEnvironmentVariableIsEmpty(inner_flag)) {
+        const QString xvfb_run = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+        if (xvfb_run.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(inner_flag), QStringLiteral("1"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        QProcess inner;
+        inner.setProcessEnvironment(environment);
+        inner.setProcessChannelMode(QProcess::MergedChannels);
+        inner.start(xvfb_run, {QStringLiteral("-a"), QStringLiteral("-s"),
+                               QStringLiteral("-screen 0 1280x1024x24"),
+                               QCoreApplication::applicationFilePath(),
+                               QStringLiteral("--gtest_filter=SnapshotWithRealBoxes.*")});
+        ASSERT_TRUE(inner.waitForFinished(120000)) << "xvfb-run did not finish";
+        const QString output = QString::fromLocal8Bit(inner.readAll());
+        EXPECT_EQ(inner.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+        return;
+    }
+
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+
+    TForm1 form;
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const QPoint origin = form.mapToGlobal(QPoint(0, 0));
+    const QRect picture_area(210, 0, 806, 714);
+    // Wait until the first picture has reached the screen.
+    const QImage window = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const auto on_screen = [&] {
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        return screen.copy(picture_area.translated(origin)).convertToFormat(QImage::Format_RGB32);
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (on_screen() != window.copy(picture_area) && waited.elapsed() < 5000) QTest::qWait(50);
+    ASSERT_EQ(on_screen(), window.copy(picture_area));
+
+    BoxCloser closer;
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {},
+                      form.Bdruck->mapTo(&form, form.Bdruck->rect().center()));
+    QDir::setCurrent(previous);
+    ASSERT_EQ(closer.closed, 2);  // the question and the report
+
+    const QImage shot(dir.filePath(QStringLiteral("MIRAFELD01.BMP")), "BMP");
+    ASSERT_FALSE(shot.isNull());
+    const QImage saved = shot.copy(picture_area.translated(origin)).convertToFormat(QImage::Format_RGB32);
+    const QImage expected = window.copy(picture_area);
+    int differing = 0;
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) differing += saved.pixel(x, y) != expected.pixel(x, y);
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 }  // namespace
