@@ -16,7 +16,9 @@ void Set_desktop_identity()
     QIcon icon;
     const QDir sizes(QStringLiteral(":/icons"));
     const QString file = QString::fromLatin1(desktop_app_id) + QStringLiteral(".png");
-    for (const QString& size : sizes.entryList(QDir::Dirs)) icon.addFile(sizes.filePath(size + u'/' + file));
+    for (const QString& size : sizes.entryList(QDir::Dirs)) {
+        icon.addFile(sizes.filePath(size + u'/' + file));
+    }
     if (icon.isNull()) icon = QIcon::fromTheme(QString::fromLatin1(desktop_app_id));
     QGuiApplication::setWindowIcon(icon);
 }
