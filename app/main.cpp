@@ -1,13 +1,20 @@
 // MIRAFELD: the Fourier transform of a piecewise-linear voltage pulse, shown and computed.
 #include <clocale>
+#include <iostream>
 
 #include <QApplication>
 
+#include "app/command_line.h"
+#include "app/desktop_identity.h"
 #include "app/form1.h"
 
 int main(int argc, char** argv)
 {
+    // --help and --version answer without a window (and without a display).
+    if (const auto status = Answer_command_line(argc, argv, std::cout)) return *status;
+
     QApplication app(argc, argv);
+    Set_desktop_identity();
     // QApplication has set the user's locale; numbers keep the point as decimal separator.
     std::setlocale(LC_NUMERIC, "C");
 

@@ -4,7 +4,9 @@
 set -euo pipefail
 
 packages=(qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev ninja-build cmake g++
-          fonts-liberation2 xvfb xauth locales x11-utils)
+          fonts-liberation2 xvfb xauth locales x11-utils
+          # icon sizes, the Debian package and its checks (scripts/check_package.sh)
+          librsvg2-bin dpkg-dev file desktop-file-utils appstream lintian)
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi

@@ -19,6 +19,7 @@ run_tests() {
 
 bash scripts/build.sh build
 run_tests build
+bash scripts/check_package.sh build
 
 bash scripts/build.sh build-asan -DMIRAFELD_SANITIZE=ON
 # Any sanitizer report fails the test it happens in.

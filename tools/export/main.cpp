@@ -41,6 +41,7 @@ schreibt es ohne Fenster in Dateien.
   --image DATEI   das Bild (806 x 714 Pixel) als .png oder .bmp (nach der Endung)
   --invert        Bild weiß auf schwarz statt schwarz auf weiß
   --help          diese Hilfe
+  --version       die Versionsnummer
 
 Rückgabewert: 0 bei Erfolg, 2 bei unzulässiger Eingabe (die Meldung steht auf der
 Standardfehlerausgabe, keine Datei wird geschrieben), 1 wenn eine Datei nicht geschrieben
@@ -55,6 +56,7 @@ struct Options {
     std::optional<std::string> csv;
     std::optional<std::string> image;
     bool help = false;
+    bool version = false;
 };
 
 // Prints a message of the program (carriage returns as line breaks) and returns the status.
@@ -79,6 +81,8 @@ std::optional<std::string> Parse_options(int argc, char** argv, Options& o)
         };
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--log") {
             o.log = true;
         } else if (a == "--invert") {
@@ -103,7 +107,7 @@ std::optional<std::string> Parse_options(int argc, char** argv, Options& o)
             return "Unbekannte Option \"" + a + "\" (siehe --help).";
         }
     }
-    if (o.help) return std::nullopt;
+    if (o.help || o.version) return std::nullopt;
     if (o.function.has_value() == o.points.has_value()) {
         return "Genau eine der Optionen --function und --points ist anzugeben (siehe --help).";
     }
@@ -125,6 +129,10 @@ int main(int argc, char** argv)
     if (const auto error = Parse_options(argc, argv, options)) return Fail(*error, exit_rejected);
     if (options.help) {
         std::cout << usage;
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "mirafeld-export " MIRAFELD_VERSION "\n";
         return 0;
     }
 

@@ -1,0 +1,11 @@
+// How the desktop knows the program: the id shared by the desktop entry, the icon and the
+// AppStream metadata, and the window icon.
+#pragma once
+
+// "page.mirafeld.Mirafeld": the desktop entry is <id>.desktop, the icon <id>.svg/.png.
+extern const char* const desktop_app_id;
+
+// Gives the application (call once the QGuiApplication exists, before any window) its name,
+// the desktop file name that task bars group its windows by, and its window icon: the sizes
+// built into the program, or the icon theme's where none are.
+void Set_desktop_identity();
