@@ -18,9 +18,12 @@
 
 namespace {
 
-void Show_error(QWidget* parent, const std::string& message)
+// echo: the user's text as the message quotes it; a box too narrow for it shortens the echo
+// rather than the sentence around it.
+void Show_error(QWidget* parent, const std::string& message, const QString& echo = {})
 {
-    MessageDlg(parent, QString::fromStdString(message), TMsgDlgType::mtError, TMsgDlgButtons::mbOK);
+    MessageDlg(parent, QString::fromStdString(message), TMsgDlgType::mtError, TMsgDlgButtons::mbOK,
+               echo);
 }
 
 // Without a window manager no window is active once a box has closed; the form takes the
@@ -66,8 +69,9 @@ bool TForm1::Check_value(ValueEdit* edit)
 {
     const ValueEntry entry = Judge_value_text(edit->text().toStdString());
     if (!entry.ok) {
-        // The exit handling gives the edit the focus back with its text as typed.
-        Show_error(this, entry.message);
+        // The exit handling gives the edit the focus back with its text as typed. The
+        // message quotes the text with its commas read as points.
+        Show_error(this, entry.message, edit->text().replace(QLatin1Char(','), QLatin1Char('.')));
         return false;
     }
     CBwahl->setCurrentIndex(-1);
@@ -92,7 +96,7 @@ bool TForm1::Check_count(ValueEdit* edit)
         return true;
     }
     if (!entry.ok) {
-        Show_error(this, entry.message);
+        Show_error(this, entry.message, edit->text());
         return false;
     }
     CBwahl->setCurrentIndex(-1);

@@ -38,6 +38,42 @@ QString Cut_line(const QString& line, const QFontMetrics& metrics, int max_px)
     return line.left(lo) + cut_mark;
 }
 
+const QString echo_mark = QStringLiteral("\u2026");
+
+// line with its echo (found at position at) kept to its first head and last tail characters,
+// the mark between them; surrogate pairs stay whole.
+QString With_short_echo(const QString& line, qsizetype at, const QString& echo, qsizetype keep)
+{
+    qsizetype head = (keep + 1) / 2;
+    qsizetype tail = keep / 2;
+    if (head > 0 && echo.at(head - 1).isHighSurrogate()) --head;
+    if (tail > 0 && echo.at(echo.size() - tail).isLowSurrogate()) --tail;
+    return line.left(at) + echo.left(head) + echo_mark + echo.right(tail) +
+           line.mid(at + echo.size());
+}
+
+// line with its echo shortened in the middle as little as lets it fit max_px; line unchanged
+// when it fits, holds no echo, or would not fit even with nothing of the echo kept.
+QString Shorten_echo(const QString& line, const QString& echo, const QFontMetrics& metrics,
+                     int max_px)
+{
+    if (echo.isEmpty() || metrics.horizontalAdvance(line) <= max_px) return line;
+    const qsizetype at = line.indexOf(echo);
+    if (at < 0) return line;
+    if (metrics.horizontalAdvance(With_short_echo(line, at, echo, 0)) > max_px) return line;
+    qsizetype lo = 0;  // characters of the echo kept
+    // Every character is at least a pixel wide, which bounds the search.
+    qsizetype hi = std::min<qsizetype>(echo.size() - 1, max_px);
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi + 1) / 2;
+        if (metrics.horizontalAdvance(With_short_echo(line, at, echo, mid)) <= max_px)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return With_short_echo(line, at, echo, lo);
+}
+
 QMessageBox::Icon Icon_of(TMsgDlgType type)
 {
     switch (type) {
@@ -61,12 +97,13 @@ QString Message_caption(TMsgDlgType type)
 }
 
 QString Shorten_message_text(const QString& text, const QFontMetrics& metrics, int max_line_px,
-                             int max_lines)
+                             int max_lines, const QString& echo)
 {
     QStringList lines = QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')).split(QLatin1Char('\n'));
     const bool too_many = lines.size() > max_lines;
     if (too_many) lines.resize(max_lines);
     for (qsizetype i = 0; i < lines.size(); ++i) {
+        lines[i] = Shorten_echo(lines[i], echo, metrics, max_line_px);
         const bool last_kept = too_many && i == lines.size() - 1;
         if (metrics.horizontalAdvance(lines[i] + (last_kept ? cut_mark : QString())) > max_line_px)
             lines[i] = Cut_line(lines[i], metrics, max_line_px);
@@ -82,7 +119,7 @@ void Set_message_answerer(MessageAnswerer answerer)
 }
 
 TModalResult MessageDlg(QWidget* parent, const QString& text, TMsgDlgType type,
-                        TMsgDlgButtons buttons)
+                        TMsgDlgButtons buttons, const QString& echo)
 {
     if (Answerer()) return Answerer()(MessageRequest{Message_caption(type), text, type, buttons});
 
@@ -97,7 +134,7 @@ TModalResult MessageDlg(QWidget* parent, const QString& text, TMsgDlgType type,
     const int screen_width = screen != nullptr ? screen->availableGeometry().width() : 1024;
     const int max_line_px = std::clamp(screen_width - 200, 200, 900);
     constexpr int max_lines = 10;
-    box.setText(Shorten_message_text(text, QFontMetrics(box.font()), max_line_px, max_lines));
+    box.setText(Shorten_message_text(text, QFontMetrics(box.font()), max_line_px, max_lines, echo));
 
     QPushButton* ok = nullptr;
     QPushButton* yes = nullptr;

@@ -637,6 +637,57 @@ TEST_F(EntryTest, WheelOverTheListKeepsTheTypedTable)
     EXPECT_EQ(QApplication::focusWidget(), form->Eu[2]);
 }
 
+// A long entry out of range: the real box shortens the quoted input, not the reason.
+TEST_F(EntryTest, TheRangeBoxOfALongEntryShowsTheWholeSentence)
+{
+    Set_message_answerer({});
+    QString box_text;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) return;
+        box_text = box->text();
+        box->buttons().first()->click();
+    });
+    closer.start();
+
+    const QString zeros(80, QLatin1Char('0'));
+    const struct {
+        QLineEdit* edit;
+        QString typed;
+        QString start;  // of the first line
+        QString end;    // of the echo, then the reason
+        QString limits;
+        QString valid;  // put back afterwards
+    } cases[] = {
+        {form->Et[2], QStringLiteral("1,5") + zeros + QStringLiteral("7"),
+         QStringLiteral("Ihre Eingabe   1.50"), QStringLiteral("007"), value_range_end,
+         QStringLiteral("0.5")},
+        {form->Enstuetz, zeros + QStringLiteral("21"), QStringLiteral("Ihre Eingabe   00"),
+         QStringLiteral("021"), count_range_end, QStringLiteral("3")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        box_text.clear();
+        Focus(c.edit);
+        c.edit->selectAll();
+        c.edit->insert(c.typed);
+        Key(Qt::Key_Tab);
+        ASSERT_TRUE(Wait_active(form.get()));
+        const QStringList lines = box_text.split(QLatin1Char('\n'));
+        const QStringList expected_lines = c.limits.split(QLatin1Char('\r'));
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_TRUE(lines[0].startsWith(c.start)) << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].endsWith(c.end + expected_lines[0])) << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("\u2026")));
+        EXPECT_EQ(lines[1], expected_lines[1]);
+        EXPECT_EQ(QApplication::focusWidget(), c.edit);
+        EXPECT_EQ(c.edit->text(), c.typed);  // the edit keeps all of it
+        c.edit->setText(c.valid);
+    }
+}
+
 // Thousands of pasted characters: judged quickly, and the real box still fits the screen.
 TEST_F(EntryTest, HugePasteStaysResponsiveAndTheBoxFitsTheScreen)
 {

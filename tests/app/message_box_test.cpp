@@ -1,6 +1,7 @@
 // The message-box layer: captions, German buttons, answers, the test hook, long texts.
 #include "app/message_box.h"
 
+#include <algorithm>
 #include <functional>
 
 #include <QAbstractButton>
@@ -51,6 +52,12 @@ std::function<void(QMessageBox&)> Click(const QString& text)
         for (QAbstractButton* b : box.buttons())
             if (b->text() == text) b->click();
     };
+}
+
+// The first line of an input message: "Ihre Eingabe   " + echo + rest.
+QString Input_line(const QString& echo, const QString& rest)
+{
+    return QStringLiteral("Ihre Eingabe   ") + echo + rest;
 }
 
 class MessageBoxTest : public ::testing::Test {
@@ -181,6 +188,56 @@ TEST_F(MessageBoxTest, AHugeTextMakesNoBoxLargerThanTheScreen)
     EXPECT_TRUE(seen.text.startsWith(QStringLiteral("Ihre Eingabe   W WWW")));
     EXPECT_LE(seen.frame.width(), screen.width());
     EXPECT_LE(seen.frame.height(), screen.height());
+}
+
+// A long input in a range message: the echo is shortened in the middle, keeping its start
+// and end, so the whole sentence shows; the line is as wide as allowed and no wider.
+TEST_F(MessageBoxTest, ALongEchoIsShortenedSoTheReasonShows)
+{
+    const QFontMetrics metrics(QApplication::font());
+    const QString end = QStringLiteral("   liegt ausserhalb des zulässigen Wertebereiches!");
+    const QString limits = QString(23, QLatin1Char(' ')) + QStringLiteral("-1.000 <= Zahl <= +1.000");
+    for (int digits : {60, 200, 5000}) {
+        SCOPED_TRACE(digits);
+        const QString echo = QStringLiteral("12") + QString(digits, QLatin1Char('0')) +
+                             QStringLiteral("98.5");
+        const QString text = Input_line(echo, end) + QStringLiteral("\r") + limits;
+        const QStringList lines = Shorten_message_text(text, metrics, 600, 10, echo).split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Ihre Eingabe   120"))) << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].endsWith(QStringLiteral("098.5") + end)) << lines[0].toStdString();
+        EXPECT_EQ(lines[0].count(QStringLiteral("\u2026")), 1);
+        EXPECT_LE(metrics.horizontalAdvance(lines[0]), 600);
+        // As much of the echo as fits: one more digit would not.
+        const qsizetype mark = lines[0].indexOf(QStringLiteral("\u2026"));
+        EXPECT_GT(metrics.horizontalAdvance(QString(lines[0]).insert(mark, QLatin1Char('0'))), 600);
+        EXPECT_EQ(lines[1], limits);
+    }
+    // What fits stays whole, and without the echo the line is cut at its end as before.
+    const QString fits = Input_line(QStringLiteral("2.5"), end);
+    EXPECT_EQ(Shorten_message_text(fits, metrics, 600, 10, QStringLiteral("2.5")), fits);
+    const QString wide = Input_line(QString(100, QLatin1Char('7')), end);
+    EXPECT_TRUE(Shorten_message_text(wide, metrics, 600, 10).endsWith(QStringLiteral(" \u2026")));
+}
+
+// The real box of a range message about a pasted text of thousands of characters keeps the
+// reason in view and stays within the screen.
+TEST_F(MessageBoxTest, ARealBoxShowsTheWholeRangeSentence)
+{
+    const QString echo = QStringLiteral("-") + QString(3000, QLatin1Char('9'));
+    const QString text = Input_line(echo, QStringLiteral("   liegt ausserhalb des zulässigen Wertebereiches!")) +
+                         QStringLiteral("\r") + QString(23, QLatin1Char(' ')) +
+                         QStringLiteral("-1.000 <= Zahl <= +1.000");
+    const SeenBox seen = With_real_box(
+        [&] { MessageDlg(nullptr, text, TMsgDlgType::mtError, TMsgDlgButtons::mbOK, echo); },
+        Click(QStringLiteral("OK")));
+    const QStringList lines = seen.text.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Ihre Eingabe   -999")));
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("999   liegt ausserhalb des zulässigen Wertebereiches!")));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("-1.000 <= Zahl <= +1.000")));
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    EXPECT_LE(seen.frame.width(), std::min(screen.width(), 900 + 200));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "signal/support_table.h"
 
+#include <cstdlib>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -65,6 +66,62 @@ TEST(LoadSignal, EveryFunctionHasItsCountAndItemText)
     }
     EXPECT_EQ(Predefined_item_text(0), "1 : Ger. Rechteck : dt = 2 s ");
     EXPECT_EQ(Predefined_item_text(10), "11 : 1-cos\u00b2 Impuls : dt = 2 s");
+}
+
+// The fifteen functions and their list texts as written down for the program, compared with
+// what it loads: every value the extended number nearest to its decimal.
+TEST(LoadSignal, EveryFunctionIsTheWrittenTable)
+{
+    const struct {
+        const char* item;
+        std::vector<const char*> t;
+        std::vector<const char*> u;
+    } functions[predefined_count] = {
+        {"1 : Ger. Rechteck : dt = 2 s ", {"-1", "-1", "1", "1"}, {"0", "1", "1", "0"}},
+        {"2 : Ger. Rechteck : dt = 1 s", {"-0.5", "-0.5", "0.5", "0.5"}, {"0", "1", "1", "0"}},
+        {"3 : Ger. Rechteck : dt = 0.5 s", {"-0.25", "-0.25", "0.25", "0.25"}, {"0", "1", "1", "0"}},
+        {"4 : Ger. Rechteck : dt = 0.25 s", {"-0.125", "-0.125", "0.125", "0.125"},
+         {"0", "1", "1", "0"}},
+        {"5 : Ung. Dreieck : dt = 2 s", {"-1", "-0.5", "0.5", "1"}, {"0", "-1", "1", "0"}},
+        {"6 : Ung. Dreieck : dt = 1 s", {"-0.5", "-0.25", "0.25", "0.5"}, {"0", "-1", "1", "0"}},
+        {"7 : Ung. Trapez : dt = 2 s",
+         {"-1", "-0.6666666667", "-0.3333333333", "0.3333333333", "0.6666666667", "1"},
+         {"0", "-1", "-1", "1", "1", "0"}},
+        {"8 : Ung. Trapez : dt = 1 s",
+         {"-0.5", "-0.3333333333", "-0.1666666667", "0.1666666667", "0.3333333333", "0.5"},
+         {"0", "-1", "-1", "1", "1", "0"}},
+        {"9 : Ung. Sinusimpuls : dt = 2 s",
+         {"-1", "-0.875", "-0.75", "-0.625", "-0.5", "-0.375", "-0.25", "-0.125", "0.125", "0.25",
+          "0.375", "0.5", "0.625", "0.75", "0.875", "1"},
+         {"0", "-0.3827", "-0.7071", "-0.9239", "-1", "-0.9239", "-0.7071", "-0.3827", "0.3827",
+          "0.7071", "0.9239", "1", "0.9239", "0.7071", "0.3827", "0"}},
+        {"10 : Ger. Dreieck : dt = 2 s", {"-1", "0", "1"}, {"0", "1", "0"}},
+        {"11 : 1-cos\u00b2 Impuls : dt = 2 s",
+         {"-1", "-0.875", "-0.75", "-0.625", "-0.5", "-0.375", "-0.25", "-0.125", "0", "0.125",
+          "0.25", "0.375", "0.5", "0.625", "0.75", "0.875", "1"},
+         {"0", "0.0381", "0.1464", "0.3087", "0.5", "0.6913", "0.8536", "0.9619", "1", "0.9619",
+          "0.8536", "0.6913", "0.5", "0.3087", "0.1464", "0.0381", "0"}},
+        {"12 : Ger. Trapez : dt = 2 s", {"-1", "-0.333333333333", "0.333333333333", "1"},
+         {"0", "1", "1", "0"}},
+        {"13 : Rechteck : dt = 1 s", {"0", "0", "1", "1"}, {"0", "1", "1", "0"}},
+        {"14 : Dreieck : dt = 1 s", {"0", "0.5", "1"}, {"0", "1", "0"}},
+        {"15 : Allgemeines Signal", {"-1", "-0.75", "-0.5", "-0.5", "0", "0", "0.5", "1"},
+         {"0", "0.5", "0", "-0.5", "-0.5", "0", "1", "0"}},
+    };
+    SupportTable table;
+    for (int k = 0; k < predefined_count; ++k) {
+        const auto& f = functions[k];
+        SCOPED_TRACE(f.item);
+        EXPECT_EQ(Predefined_item_text(k), f.item);
+        Load_signal(table, static_cast<unsigned>(k));
+        ASSERT_EQ(f.t.size(), f.u.size());
+        ASSERT_EQ(table.nstuetz, static_cast<int>(f.t.size()));
+        for (int i = 1; i <= table.nstuetz; ++i) {
+            EXPECT_EQ(table.t[i], std::strtold(f.t[static_cast<std::size_t>(i - 1)], nullptr)) << i;
+            EXPECT_EQ(table.u[i], std::strtold(f.u[static_cast<std::size_t>(i - 1)], nullptr)) << i;
+        }
+        Expect_zero_above(table, table.nstuetz);
+    }
 }
 
 TEST(LoadSignal, ShorterFunctionClearsEntriesAboveItsCount)

@@ -91,6 +91,27 @@ TEST(ComputeSpectrum, GridEndsAndStep)
     EXPECT_NEAR(static_cast<double>(Omega_of_k(167)), 6 * M_PI / 999, 1e-15);
 }
 
+// The grid's order of operations, bit for bit: step = (omega_max - omega_min) / 999 first,
+// then step * k + omega_min, each rounded to the 64-bit significand. The expected values were
+// worked out in exact rational arithmetic with that rounding (ties to even), independently of
+// this code. Taking the product first ((omega_max - omega_min) * k / 999) changes 235 of the
+// 1000 values by one unit in the last place, among them k = 48, 49, 57, 994 and 996.
+TEST(ComputeSpectrum, GridIsStepTimesKPlusOmegaMinBitForBit)
+{
+    const struct {
+        int k;
+        long double omega;
+    } pinned[] = {
+        {1, -0xc7dab6b9c1e1984cp-61L},   {48, -0x8f191f103810e678p-61L},
+        {49, -0x8de3fb27d889bc8fp-61L},  {57, -0x843adbe4dc506d46p-61L},
+        {166, -0x9a91f42fc394f400p-69L}, {167, 0x9a91f42fc394f500p-69L},
+        {500, 0xc95d239c394a8cb0p-60L},  {994, 0xf9d164683259fe5fp-59L},
+        {996, 0xfa6bf65c621d9355p-59L},  {999, 0xfb53d14aa9c2f2c3p-59L},
+        {1000, 0xfba11a44c1a4bd3dp-59L},
+    };
+    for (const auto& p : pinned) EXPECT_EQ(Omega_of_k(p.k), p.omega) << "k=" << p.k;
+}
+
 // Every predefined function at every grid point against the quadruple-precision reference.
 TEST(ComputeSpectrum, AllPredefinedFunctionsMatchTheReference)
 {
