@@ -334,12 +334,18 @@ void Canvas::Set_scale(double scale)
     static constexpr int solid[] = {1};
     static constexpr int dot[] = {1, 1};
     static constexpr int dash_dot[] = {6, 2, 1, 2};
-    const auto pattern = [scale](std::initializer_list<int> runs) {
+    // A painted path pixel's nib reaches thin - 1 pixels further along the line: painted runs
+    // are that much shorter on the path and gaps that much longer, so that the line shows the
+    // scaled runs.
+    const auto pattern = [scale, thin](std::initializer_list<int> runs) {
         std::vector<std::uint8_t> on;
-        std::uint8_t painted = 1;
+        bool painted = true;
         for (const int run : runs) {
-            on.insert(on.end(), static_cast<std::size_t>(Scaled_run(run, scale)), painted);
-            painted = painted != 0 ? 0 : 1;
+            const int length = runs.size() == 1 ? 1
+                               : painted     ? std::max(1, Scaled_run(run, scale) - (thin - 1))
+                                             : Scaled_run(run, scale) + (thin - 1);
+            on.insert(on.end(), static_cast<std::size_t>(length), painted ? 1 : 0);
+            painted = !painted;
         }
         return on;
     };

@@ -36,8 +36,8 @@
 //   square, the 3 px pen's a disc. LineTo leaves out the end pixel's nib (but paints at least
 //   the start's); Rectangle and Ellipse lay their outline through the D of their outermost
 //   client pixels.
-// - A style's runs (1 and 1; 6, 2, 1 and 2) become round(run s) device pixels each, at least 1,
-//   so dots and dashes keep an even rhythm.
+// - A style's runs (1 and 1; 6, 2, 1 and 2) show as round(run s) device pixels each along a
+//   1 px pen's line, so dots and dashes keep an even rhythm.
 // - TextOut renders the text at 11 s px (not an enlarged bitmap) with its cell's corner at the
 //   device pixel (round(x s), round(y s)).
 // At s = 1 these rules are the ones above, pixel for pixel.
