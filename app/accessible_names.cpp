@@ -6,6 +6,7 @@
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -55,6 +56,8 @@ void Name_controls(TForm1& form)
     Name(form.Enstuetz, QStringLiteral("Anzahl der Stützstellen (2 bis 20)"),
          QStringLiteral("So viele Zeilen der Tabelle gelten; die übrigen werden gesperrt und auf 0 "
                         "gesetzt."));
+    // On Linux a list box's accessible name is the chosen item; its label names it.
+    form.Label45->setBuddy(form.CBwahl);
     Name(form.CBwahl, QStringLiteral("Auswahl der Zeitfunktion"),
          QStringLiteral("Lädt eine von %1 vordefinierten Zeitfunktionen in die Tabelle und zeichnet "
                         "sie mit ihrem Spektrum.")

@@ -1,5 +1,7 @@
 #include "tools/export/export_image.h"
 
+#include <cmath>
+
 #include <QImage>
 #include <QRect>
 #include <QSaveFile>
@@ -29,7 +31,7 @@ const char* Format_of(const QString& path)
 }  // namespace
 
 bool Write_picture_file(const SupportTable& table, bool linear_scale, bool invert,
-                        const std::string& path, std::string& error)
+                        const std::string& path, std::string& error, double scale)
 {
     const QString file_name = QString::fromStdString(path);
     const char* format = Format_of(file_name);
@@ -43,13 +45,18 @@ bool Write_picture_file(const SupportTable& table, bool linear_scale, bool inver
     display.draw_colour = invert ? clWhite : clBlack;
     display.linear_scale = linear_scale;
 
-    QImage image = New_picture_image(display);
+    QImage image = New_picture_image(display, scale);
     Canvas canvas(image);
+    canvas.Set_scale(scale);
     Paint_background(canvas, display, window_width, window_height);
     Draw_time_signal(canvas, table, display);
     Spectrum spectrum;
     Draw_spectrum(canvas, table, display, spectrum);
-    const QImage picture = image.copy(picture_area);
+    // The device pixels of the area's client pixels.
+    const auto device = [scale](int v) { return static_cast<int>(std::lround(v * scale)); };
+    const QImage picture = image.copy(QRect(QPoint(device(picture_area.left()), device(picture_area.top())),
+                                            QPoint(device(picture_area.right() + 1) - 1,
+                                                   device(picture_area.bottom() + 1) - 1)));
 
     // Written to a temporary file first and renamed only when complete.
     QSaveFile file(file_name);
