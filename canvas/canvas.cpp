@@ -330,33 +330,29 @@ void Canvas::Set_scale(double scale)
     const int wide = Scaled_run(3, scale);
     thin_nib_ = {thin, Nib_rows(thin, false)};
     wide_nib_ = {wide, Nib_rows(wide, true)};
-    // Runs of painted and left path pixels, starting with a painted one.
-    static constexpr int solid[] = {1};
-    static constexpr int dot[] = {1, 1};
-    static constexpr int dash_dot[] = {6, 2, 1, 2};
-    // A painted path pixel's nib reaches thin - 1 pixels further along the line: painted runs
-    // are that much shorter on the path and gaps that much longer, so that the line shows the
-    // scaled runs.
+    // Runs of painted and left path pixels, starting with a painted one. A painted path
+    // pixel's nib reaches thin - 1 pixels further along the line: painted runs are that much
+    // shorter on the path and gaps that much longer, so that the line shows the scaled runs.
     const auto pattern = [scale, thin](std::initializer_list<int> runs) {
         std::vector<std::uint8_t> on;
         bool painted = true;
         for (const int run : runs) {
-            const int length = runs.size() == 1 ? 1
-                               : painted     ? std::max(1, Scaled_run(run, scale) - (thin - 1))
-                                             : Scaled_run(run, scale) + (thin - 1);
+            const int length = painted ? std::max(1, Scaled_run(run, scale) - (thin - 1))
+                                       : Scaled_run(run, scale) + (thin - 1);
             on.insert(on.end(), static_cast<std::size_t>(length), painted ? 1 : 0);
             painted = !painted;
         }
         return on;
     };
-    patterns_[0] = pattern({solid[0]});
-    patterns_[1] = pattern({dot[0], dot[1]});
-    patterns_[2] = pattern({dash_dot[0], dash_dot[1], dash_dot[2], dash_dot[3]});
+    patterns_[0] = {1};
+    patterns_[1] = pattern({1, 1});
+    patterns_[2] = pattern({6, 2, 1, 2});
     text_ink_.clear();
 }
 
 std::int64_t Canvas::Device(int x, int n) const
 {
+    // At scale 1 the same in integers: x for the 1 px nib, x - 1 for the 3 x 3 block.
     if (scale_ == 1.0) return std::int64_t{x} - (n - 1) / 2;
     return static_cast<std::int64_t>(std::floor((x + 0.5) * scale_ - n / 2.0 + 0.5));
 }
