@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include "app/accessible_names.h"
 #include "app/message_box.h"
 #include "app/value_edit.h"
 #include "app/radio_group.h"
@@ -154,6 +155,8 @@ TForm1::TForm1(QWidget* parent)
     order << Bstuetzende << Bstuetzreset << Bhintergrund << Bende << Bdruck << Enstuetz;
     for (qsizetype k = 1; k < order.size(); ++k) setTabOrder(order[k - 1], order[k]);
     Connect_entry_events();
+    Name_controls(*this);
+    new PictureItem(this);
 }
 
 QLineEdit* TForm1::New_edit(const char* name, int x, int y, int width)
@@ -181,8 +184,31 @@ bool TForm1::event(QEvent* event)
 
 void TForm1::paintEvent(QPaintEvent* event)
 {
+    // On a screen of another scale the same picture is drawn again at its resolution.
+    if (Fit_picture_to_screen()) {
+        const QRect frame = frameGeometry();
+        Paint_background(canvas_, display_, frame.width(), frame.height());
+        if (picture_drawn_) {
+            Draw_time_signal(canvas_, table_, display_);
+            Draw_spectrum(canvas_, table_, display_, spectrum_);
+        }
+    }
     QPainter painter(this);
-    painter.drawImage(event->rect().topLeft(), picture_, event->rect());
+    if (picture_.devicePixelRatio() == 1.0) {
+        painter.drawImage(event->rect().topLeft(), picture_, event->rect());
+    } else {
+        // Its device pixel ratio is the screen's: one image pixel on each screen pixel.
+        painter.drawImage(QPoint(0, 0), picture_);
+    }
+}
+
+bool TForm1::Fit_picture_to_screen()
+{
+    const double scale = Picture_scale(devicePixelRatioF());
+    if (scale == canvas_.Scale()) return false;
+    picture_ = New_picture_image(display_, scale);
+    canvas_.Set_scale(scale);
+    return true;
 }
 
 void TForm1::Form_aktiv()
@@ -229,6 +255,8 @@ void TForm1::Redraw_all()
     Show_values();
     Draw_time_signal(canvas_, table_, display_);
     Draw_spectrum(canvas_, table_, display_, spectrum_);
+    picture_drawn_ = true;
+    Describe_picture(*this, true);
     update();
     if (focused != nullptr && RGlinear->isAncestorOf(focused) && focusWidget() != focused) {
         focused->setFocus(Qt::OtherFocusReason);
@@ -240,7 +268,10 @@ void TForm1::Clear_picture()
     RGlinear->setVisible(false);
     // The outer size covers the client area with room to spare.
     const QRect frame = frameGeometry();
+    Fit_picture_to_screen();
     Paint_background(canvas_, display_, frame.width(), frame.height());
+    picture_drawn_ = false;
+    Describe_picture(*this, false);
     update();
 }
 

@@ -69,7 +69,9 @@ public:
 
     // The form's background colour, which is the picture's.
     TColor Color() const { return Background_colour(display_); }
+    // The picture at the screen's device pixel ratio (the image's devicePixelRatio).
     const QImage& Picture() const { return picture_; }
+    const Spectrum& Current_spectrum() const { return spectrum_; }
     const SupportTable& Table() const { return table_; }
     const DisplayState& Display() const { return display_; }
 
@@ -104,6 +106,10 @@ private:
     void Attach_entry_handlers(ValueEdit* edit, bool count);
     void Connect_entry_events();
 
+    // Sizes the picture for the screen's device pixel ratio; true when it changed (the picture
+    // is then blank).
+    bool Fit_picture_to_screen();
+
     // Every value and count edit is made here.
     QLineEdit* New_edit(const char* name, int x, int y, int width);
 
@@ -113,5 +119,6 @@ private:
     DisplayState display_;
     QImage picture_;  // the whole client area; paintEvent shows it
     Canvas canvas_;   // draws into picture_
+    bool picture_drawn_ = false;  // the diagrams are on it (not just cleared)
     bool started_ = false;
 };

@@ -22,13 +22,14 @@ void Ensure_gui_application()
     static QGuiApplication app(argc, argv);
 }
 
-void BM_Whole_picture(benchmark::State& state)
+void Whole_picture_at(benchmark::State& state, double scale)
 {
     Ensure_gui_application();
     const SupportTable table = Twenty_point_table();
     const DisplayState display;
-    QImage image = New_picture_image(display);
+    QImage image = New_picture_image(display, scale);
     Canvas canvas(image);
+    canvas.Set_scale(scale);
     Spectrum spectrum;
     for (auto _ : state) {
         Paint_background(canvas, display, 1024, 740);
@@ -37,6 +38,18 @@ void BM_Whole_picture(benchmark::State& state)
         benchmark::DoNotOptimize(image.constBits());
     }
 }
+
+void BM_Whole_picture(benchmark::State& state)
+{
+    Whole_picture_at(state, 1.0);
+}
 BENCHMARK(BM_Whole_picture)->Unit(benchmark::kMillisecond);
+
+// The same picture for a screen of device pixel ratio 1.5 or 2 (scale x 100 is the argument).
+void BM_Whole_picture_scaled(benchmark::State& state)
+{
+    Whole_picture_at(state, static_cast<double>(state.range(0)) / 100.0);
+}
+BENCHMARK(BM_Whole_picture_scaled)->Arg(150)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "canvas/canvas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <utility>
 
 #include <QFont>
@@ -89,48 +91,49 @@ Surface Surface_of(QImage& image)
 
 // On/off pattern of a pen style, one entry per path pixel.
 struct Pattern {
-    const bool* on;
+    const std::uint8_t* on;
     int length;
 };
 
-Pattern Pattern_of(PenStyle style)
+// The pattern of style among those of psSolid, psDot and psDashDot.
+Pattern Pattern_of(const std::array<std::vector<std::uint8_t>, 3>& patterns, PenStyle style)
 {
-    static constexpr bool solid[] = {true};
-    static constexpr bool dot[] = {true, false};
-    static constexpr bool dash_dot[] = {true, true, true, true, true, true, false, false,
-                                        true, false, false};
-    switch (style) {
-    case PenStyle::psDot: return {dot, 2};
-    case PenStyle::psDashDot: return {dash_dot, 11};
-    case PenStyle::psSolid: break;
-    }
-    return {solid, 1};
+    const std::vector<std::uint8_t>& on =
+        patterns[style == PenStyle::psDot ? 1 : style == PenStyle::psDashDot ? 2 : 0];
+    return {on.data(), static_cast<int>(on.size())};
 }
 
-// Paints the path pixels from (xa, ya) towards (xb, yb), the end pixel included when
-// with_end, where the pattern (started at position phase) is on. Returns the pattern position
-// after the path.
-int Paint_path(const Surface& s, int xa, int ya, int xb, int yb, bool with_end, Pattern pattern, int phase,
-               bool wide, QRgb c)
+// What each painted path pixel covers: the pixel itself, the 3 x 3 block whose top-left corner
+// it is, or any other nib's rows.
+enum class NibKind { pixel, block3, rows };
+
+// Paints the path pixels from (xa, ya) towards (xb, yb), count of them (the first is (xa, ya)),
+// where the pattern (started at position phase) is on; each painted path pixel gets the nib
+// whose top-left corner it is. Returns the pattern position after the path.
+template <NibKind kind>
+int Paint_path(const Surface& s, std::int64_t xa, std::int64_t ya, std::int64_t xb, std::int64_t yb,
+               std::int64_t count, Pattern pattern, int phase, const std::vector<std::pair<int, int>>& nib,
+               QRgb c)
 {
-    const std::int64_t dx = std::int64_t{xb} - xa;
-    const std::int64_t dy = std::int64_t{yb} - ya;
+    const std::int64_t dx = xb - xa;
+    const std::int64_t dy = yb - ya;
     const bool x_major = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
     // Path pixel k: major = major0 + major_step * k,
     //               minor = minor0 + minor_step * floor((2 k n_minor + n_major) / (2 n_major)).
     const std::int64_t d_major = x_major ? dx : dy;
     const std::int64_t d_minor = x_major ? dy : dx;
-    const std::int64_t major0 = x_major ? xa : ya;
-    std::int64_t minor = x_major ? ya : xa;
+    // The 3 x 3 block is painted around its middle.
+    const std::int64_t to_middle = kind == NibKind::block3 ? 1 : 0;
+    const std::int64_t major0 = (x_major ? xa : ya) + to_middle;
+    std::int64_t minor = (x_major ? ya : xa) + to_middle;
     const int major_step = d_major < 0 ? -1 : 1;
     const int minor_step = d_minor < 0 ? -1 : 1;
     const std::int64_t n_major = d_major < 0 ? -d_major : d_major;
     const std::int64_t n_minor = d_minor < 0 ? -d_minor : d_minor;
-    const std::int64_t count = n_major + (with_end ? 1 : 0);
     const int phase_after = static_cast<int>((phase + count) % pattern.length);
 
-    // Only the steps whose major coordinate (widened by the pen) lies on the image.
-    const std::int64_t margin = wide ? 1 : 0;
+    // Only the steps whose major coordinate (widened by the nib) lies on the image.
+    const std::int64_t margin = kind == NibKind::pixel ? 0 : kind == NibKind::block3 ? 1 : static_cast<std::int64_t>(nib.size());
     const std::int64_t major_lo = -margin;
     const std::int64_t major_hi = (x_major ? s.width : s.height) - 1 + margin;
     std::int64_t k_first = major_step > 0 ? major_lo - major0 : major0 - major_hi;
@@ -152,9 +155,15 @@ int Paint_path(const Surface& s, int xa, int ya, int xb, int yb, bool with_end, 
         else s.Put(across, along, c);
     };
     for (std::int64_t k = k_first; k <= k_last; ++k) {
-        const bool on = pattern.on[index];
-        if (on && !wide) {
+        const bool on = pattern.on[index] != 0;
+        if (on && kind == NibKind::pixel) {
             put(major, minor);
+        } else if (on && kind == NibKind::rows) {
+            const std::int64_t x = x_major ? major : minor;
+            const std::int64_t y = x_major ? minor : major;
+            for (std::size_t row = 0; row < nib.size(); ++row)
+                s.Fill(x + nib[row].first, y + static_cast<std::int64_t>(row), x + nib[row].second,
+                       y + static_cast<std::int64_t>(row), c);
         } else if (on && !previous_on) {
             for (int d_along = -1; d_along <= 1; ++d_along)
                 for (int d_across = -1; d_across <= 1; ++d_across) put(major + d_along, minor + d_across);
@@ -181,6 +190,65 @@ int Paint_path(const Surface& s, int xa, int ya, int xb, int yb, bool with_end, 
     return phase_after;
 }
 
+// The nib kind that paints nib fastest.
+NibKind Kind_of(const std::vector<std::pair<int, int>>& nib)
+{
+    if (nib.size() == 1 && nib[0] == std::pair{0, 0}) return NibKind::pixel;
+    if (nib.size() == 3 && nib[0] == std::pair{0, 2} && nib[1] == std::pair{0, 2} && nib[2] == std::pair{0, 2})
+        return NibKind::block3;
+    return NibKind::rows;
+}
+
+int Paint_nib_path(const Surface& s, std::int64_t xa, std::int64_t ya, std::int64_t xb, std::int64_t yb,
+                   std::int64_t count, Pattern pattern, int phase, const std::vector<std::pair<int, int>>& nib,
+                   QRgb c)
+{
+    switch (Kind_of(nib)) {
+    case NibKind::pixel:
+        return Paint_path<NibKind::pixel>(s, xa, ya, xb, yb, count, pattern, phase, nib, c);
+    case NibKind::block3:
+        return Paint_path<NibKind::block3>(s, xa, ya, xb, yb, count, pattern, phase, nib, c);
+    case NibKind::rows: break;
+    }
+    return Paint_path<NibKind::rows>(s, xa, ya, xb, yb, count, pattern, phase, nib, c);
+}
+
+// The nib at (x, y), its top-left corner.
+void Paint_nib(const Surface& s, std::int64_t x, std::int64_t y, const std::vector<std::pair<int, int>>& nib,
+               QRgb c)
+{
+    switch (Kind_of(nib)) {
+    case NibKind::pixel: s.Put(x, y, c); return;
+    case NibKind::block3: s.Plot(x + 1, y + 1, true, c); return;
+    case NibKind::rows: break;
+    }
+    for (std::size_t row = 0; row < nib.size(); ++row)
+        s.Fill(x + nib[row].first, y + static_cast<std::int64_t>(row), x + nib[row].second,
+               y + static_cast<std::int64_t>(row), c);
+}
+
+// Device pixels of the nib n pixels across: a square, or a disc (the pixels whose middle lies
+// within n / 2 of the nib's middle; 3 across gives the full 3 x 3 block).
+std::vector<std::pair<int, int>> Nib_rows(int n, bool disc)
+{
+    std::vector<std::pair<int, int>> rows;
+    for (int row = 0; row < n; ++row) {
+        int first = 0;
+        if (disc) {
+            const double dy = row + 0.5 - n / 2.0;
+            while (first < n / 2 && std::pow(first + 0.5 - n / 2.0, 2) + dy * dy > n * n / 4.0 + 0.25) ++first;
+        }
+        rows.emplace_back(first, n - 1 - first);
+    }
+    return rows;
+}
+
+// Device pixels of a style run of length run at the scale.
+int Scaled_run(int run, double scale)
+{
+    return std::max(1, static_cast<int>(std::lround(run * scale)));
+}
+
 // Distinct texts a canvas keeps rendered; a picture has a few dozen.
 constexpr std::size_t max_cached_texts = 512;
 
@@ -194,6 +262,53 @@ QRgb Blend(QRgb dst, QRgb c, int alpha)
 // Largest box an ellipse is drawn in, so that its error terms fit 64 bits.
 constexpr std::int64_t max_ellipse_size = 1 << 15;
 
+// Midpoint ellipse through the outermost pixels of box {x1, y1, x2, y2} (x2, y2 exclusive, at
+// least one pixel across): visits (left, right, top, bottom) for each point of the first
+// quadrant's outline, whose mirrors are (left or right, top or bottom). A box one pixel across
+// is visited pixel by pixel.
+template <class Visit>
+void Trace_ellipse(const std::array<std::int64_t, 4>& box, Visit&& visit)
+{
+    const auto [x1, y1, x2, y2] = box;
+    // On the half-pixel grid, so that boxes an even number of pixels across (centre between two
+    // pixels) come out exact: offsets u, v from the centre count half pixels, a and b are the
+    // semi-axes in half pixels, and u, v keep the parity of a, b.
+    const std::int64_t a = x2 - x1 - 1;
+    const std::int64_t b = y2 - y1 - 1;
+    const std::int64_t cx2 = x1 + x2 - 1;
+    const std::int64_t cy2 = y1 + y2 - 1;
+    if (a == 0 || b == 0) {
+        for (std::int64_t y = y1; y < y2; ++y)
+            for (std::int64_t x = x1; x < x2; ++x) visit(x, x, y, y);
+        return;
+    }
+    const auto point = [&](std::int64_t u, std::int64_t v) {
+        visit((cx2 - u) / 2, (cx2 + u) / 2, (cy2 - v) / 2, (cy2 + v) / 2);
+    };
+    const std::int64_t aa = a * a;
+    const std::int64_t bb = b * b;
+    // > 0 outside the ellipse, < 0 inside.
+    const auto f = [&](std::int64_t u, std::int64_t v) { return bb * u * u + aa * v * v - aa * bb; };
+    std::int64_t u = a & 1;
+    std::int64_t v = b;
+    while (bb * u <= aa * v) {  // flatter than 45 degrees: one step right each time
+        point(u, v);
+        if (f(u + 2, v - 1) > 0) v -= 2;
+        u += 2;
+    }
+    while (v >= (b & 1)) {  // steeper: one step down each time
+        point(u, v);
+        if (v <= 1) {
+            // The row through the tip runs out to the side of the box, also where a flat
+            // ellipse left the loop above early.
+            while (u < a) point(u += 2, v);
+            break;
+        }
+        if (f(u + 1, v - 2) < 0) u += 2;
+        v -= 2;
+    }
+}
+
 }  // namespace
 
 QRgb To_rgb(TColor c)
@@ -202,7 +317,45 @@ QRgb To_rgb(TColor c)
                 static_cast<int>((c >> 16) & 0xFF));
 }
 
-Canvas::Canvas(QImage& image) : image_(image) {}
+Canvas::Canvas(QImage& image) : image_(image)
+{
+    Set_scale(1.0);
+}
+
+void Canvas::Set_scale(double scale)
+{
+    Q_ASSERT(scale >= 1.0 && scale <= 8.0);
+    scale_ = scale;
+    const int thin = Scaled_run(1, scale);
+    const int wide = Scaled_run(3, scale);
+    thin_nib_ = {thin, Nib_rows(thin, false)};
+    wide_nib_ = {wide, Nib_rows(wide, true)};
+    // Runs of painted and left path pixels, starting with a painted one. A painted path
+    // pixel's nib reaches thin - 1 pixels further along the line: painted runs are that much
+    // shorter on the path and gaps that much longer, so that the line shows the scaled runs.
+    const auto pattern = [scale, thin](std::initializer_list<int> runs) {
+        std::vector<std::uint8_t> on;
+        bool painted = true;
+        for (const int run : runs) {
+            const int length = painted ? std::max(1, Scaled_run(run, scale) - (thin - 1))
+                                       : Scaled_run(run, scale) + (thin - 1);
+            on.insert(on.end(), static_cast<std::size_t>(length), painted ? 1 : 0);
+            painted = !painted;
+        }
+        return on;
+    };
+    patterns_[0] = {1};
+    patterns_[1] = pattern({1, 1});
+    patterns_[2] = pattern({6, 2, 1, 2});
+    text_ink_.clear();
+}
+
+std::int64_t Canvas::Device(int x, int n) const
+{
+    // At scale 1 the same in integers: x for the 1 px nib, x - 1 for the 3 x 3 block.
+    if (scale_ == 1.0) return std::int64_t{x} - (n - 1) / 2;
+    return static_cast<std::int64_t>(std::floor((x + 0.5) * scale_ - n / 2.0 + 0.5));
+}
 
 void Canvas::MoveTo(int x, int y)
 {
@@ -219,13 +372,26 @@ void Canvas::LineTo(int x, int y)
 
 int Canvas::Stroke(int xa, int ya, int xb, int yb, bool with_end, int phase)
 {
-    const Pattern pattern = Pattern_of(pen.Style);
-    const bool wide = pen.Width == 3;
+    const Pattern pattern = Pattern_of(patterns_, pen.Style);
+    const Nib& nib = Pen_nib();
+    const std::int64_t dxa = Device(xa, nib.size);
+    const std::int64_t dya = Device(ya, nib.size);
+    const std::int64_t dxb = Device(xb, nib.size);
+    const std::int64_t dyb = Device(yb, nib.size);
+    const std::int64_t steps = std::max(dxb > dxa ? dxb - dxa : dxa - dxb, dyb > dya ? dyb - dya : dya - dyb);
+    // Without the end pixel, its whole nib is left out; a line that moves keeps its start.
+    std::int64_t count = steps + 1;
+    if (!with_end) {
+        count = steps + 1 - nib.size;
+        if (count < 1 && (xa != xb || ya != yb)) count = 1;
+        count = std::max<std::int64_t>(count, 0);
+    }
     // An opaque background under the gaps, as a solid brush asks for.
     if (pattern.length > 1 && brush.Style == BrushStyle::bsSolid)
-        Paint_path(Surface_of(image_), xa, ya, xb, yb, with_end, Pattern_of(PenStyle::psSolid), 0, wide,
-                   To_rgb(brush.Color));
-    return Paint_path(Surface_of(image_), xa, ya, xb, yb, with_end, pattern, phase, wide, To_rgb(pen.Color));
+        Paint_nib_path(Surface_of(image_), dxa, dya, dxb, dyb, count, Pattern_of(patterns_, PenStyle::psSolid), 0, nib.rows,
+                       To_rgb(brush.Color));
+    return Paint_nib_path(Surface_of(image_), dxa, dya, dxb, dyb, count, pattern, phase, nib.rows,
+                          To_rgb(pen.Color));
 }
 
 void Canvas::Rectangle(int x1, int y1, int x2, int y2)
@@ -235,9 +401,11 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2)
     if (x1 == x2 || y1 == y2) return;
     const int right = x2 - 1;
     const int bottom = y2 - 1;
+    // The inside: what the 1 px outline leaves.
+    const int thin = thin_nib_.size;
     if (brush.Style == BrushStyle::bsSolid)
-        Surface_of(image_).Fill(std::int64_t{x1} + 1, std::int64_t{y1} + 1, std::int64_t{right} - 1,
-                                std::int64_t{bottom} - 1, To_rgb(brush.Color));
+        Surface_of(image_).Fill(Device(x1, thin) + thin, Device(y1, thin) + thin, Device(right, thin) - 1,
+                                Device(bottom, thin) - 1, To_rgb(brush.Color));
     if (x1 == right || y1 == bottom) {
         Stroke(x1, y1, right, bottom, true, 0);
         return;
@@ -253,69 +421,32 @@ void Canvas::Ellipse(int x1, int y1, int x2, int y2)
 {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
-    const std::int64_t w = std::int64_t{x2} - x1;
-    const std::int64_t h = std::int64_t{y2} - y1;
-    if (w == 0 || h == 0 || w > max_ellipse_size || h > max_ellipse_size) return;
-
+    if (x1 == x2 || y1 == y2) return;
     const Surface s = Surface_of(image_);
-    const bool wide = pen.Width == 3;
-    const QRgb pen_colour = To_rgb(pen.Color);
-    // Midpoint ellipse on the half-pixel grid, so that boxes an even number of pixels across
-    // (centre between two pixels) come out exact: offsets u, v from the centre count half
-    // pixels, a and b are the semi-axes in half pixels, and u, v keep the parity of a, b.
-    const std::int64_t a = w - 1;
-    const std::int64_t b = h - 1;
-    const std::int64_t cx2 = std::int64_t{x1} + x2 - 1;
-    const std::int64_t cy2 = std::int64_t{y1} + y2 - 1;
-    if (a == 0 || b == 0) {
-        // A box one pixel across: its ellipse is the box itself.
-        for (std::int64_t y = y1; y < y2; ++y)
-            for (std::int64_t x = x1; x < x2; ++x) s.Plot(x, y, wide, pen_colour);
-        return;
-    }
-    const std::int64_t aa = a * a;
-    const std::int64_t bb = b * b;
-    // > 0 outside the ellipse, < 0 inside.
-    const auto f = [&](std::int64_t u, std::int64_t v) { return bb * u * u + aa * v * v - aa * bb; };
-    // Visits the outline point (u, v) of the first quadrant; the others are its mirrors.
-    const auto trace = [&](auto&& visit) {
-        std::int64_t u = a & 1;
-        std::int64_t v = b;
-        while (bb * u <= aa * v) {  // flatter than 45 degrees: one step right each time
-            visit(u, v);
-            if (f(u + 2, v - 1) > 0) v -= 2;
-            u += 2;
-        }
-        while (v >= (b & 1)) {  // steeper: one step down each time
-            visit(u, v);
-            if (v <= 1) {
-                // The row through the tip runs out to the side of the box, also where a flat
-                // ellipse left the loop above early.
-                while (u < a) visit(u += 2, v);
-                break;
-            }
-            if (f(u + 1, v - 2) < 0) u += 2;
-            v -= 2;
-        }
+    const Nib& nib = Pen_nib();
+    // The device boxes through which the outline's nibs and the 1 px outline's path run.
+    const auto box = [&](int n) {
+        return std::array<std::int64_t, 4>{Device(x1, n), Device(y1, n), Device(x2 - 1, n) + 1, Device(y2 - 1, n) + 1};
     };
+    const auto fits = [](const std::array<std::int64_t, 4>& b) {
+        return b[2] - b[0] <= max_ellipse_size && b[3] - b[1] <= max_ellipse_size;
+    };
+    const auto outline = box(nib.size);
+    const auto inside = box(thin_nib_.size);
+    if (!fits(outline) || !fits(inside)) return;
     if (brush.Style == BrushStyle::bsSolid) {
         const QRgb brush_colour = To_rgb(brush.Color);
-        trace([&](std::int64_t u, std::int64_t v) {
-            const std::int64_t left = (cx2 - u) / 2 + 1;
-            const std::int64_t right = (cx2 + u) / 2 - 1;
-            s.Fill(left, (cy2 - v) / 2, right, (cy2 - v) / 2, brush_colour);
-            s.Fill(left, (cy2 + v) / 2, right, (cy2 + v) / 2, brush_colour);
+        Trace_ellipse(inside, [&](std::int64_t left, std::int64_t right, std::int64_t top, std::int64_t bottom) {
+            s.Fill(left + 1, top, right - 1, top, brush_colour);
+            s.Fill(left + 1, bottom, right - 1, bottom, brush_colour);
         });
     }
-    trace([&](std::int64_t u, std::int64_t v) {
-        const std::int64_t left = (cx2 - u) / 2;
-        const std::int64_t right = (cx2 + u) / 2;
-        const std::int64_t top = (cy2 - v) / 2;
-        const std::int64_t bottom = (cy2 + v) / 2;
-        s.Plot(left, top, wide, pen_colour);
-        s.Plot(right, top, wide, pen_colour);
-        s.Plot(left, bottom, wide, pen_colour);
-        s.Plot(right, bottom, wide, pen_colour);
+    const QRgb pen_colour = To_rgb(pen.Color);
+    Trace_ellipse(outline, [&](std::int64_t left, std::int64_t right, std::int64_t top, std::int64_t bottom) {
+        Paint_nib(s, left, top, nib.rows, pen_colour);
+        Paint_nib(s, right, top, nib.rows, pen_colour);
+        Paint_nib(s, left, bottom, nib.rows, pen_colour);
+        Paint_nib(s, right, bottom, nib.rows, pen_colour);
     });
 }
 
@@ -332,15 +463,23 @@ const Canvas::TextInk& Canvas::Ink_of(std::string_view utf8_text)
     const QFontMetrics metrics(font);
     const QString text = QString::fromUtf8(utf8_text.data(), static_cast<qsizetype>(utf8_text.size()));
     // Room for glyphs that reach beyond their advance or the cell.
-    const int pad = 8;
-    QImage mask(metrics.horizontalAdvance(text) + 2 * pad, metrics.height() + 2 * pad,
+    const int pad = 8 * static_cast<int>(std::ceil(scale_));
+    QImage mask(static_cast<int>(std::ceil(metrics.horizontalAdvance(text) * scale_)) + 2 * pad,
+                static_cast<int>(std::ceil(metrics.height() * scale_)) + 2 * pad,
                 QImage::Format_ARGB32_Premultiplied);
     mask.fill(Qt::transparent);
     {
         QPainter painter(&mask);
         painter.setFont(font);
         painter.setPen(Qt::white);
-        painter.drawText(pad, pad + metrics.ascent(), text);
+        if (scale_ == 1.0) {
+            painter.drawText(pad, pad + metrics.ascent(), text);
+        } else {
+            // The glyphs themselves at the scaled size, as Qt draws text on a scaled screen.
+            painter.translate(pad, pad);
+            painter.scale(scale_, scale_);
+            painter.drawText(0, metrics.ascent(), text);
+        }
     }
     int left = mask.width(), top = mask.height(), right = -1, bottom = -1;
     for (int y = 0; y < mask.height(); ++y) {
@@ -374,8 +513,8 @@ void Canvas::TextOut(int x, int y, std::string_view utf8_text)
     const TextInk& ink = Ink_of(utf8_text);
     const Surface s = Surface_of(image_);
     const QRgb c = To_rgb(font.Color);
-    const std::int64_t x0 = std::int64_t{x} + ink.left;
-    const std::int64_t y0 = std::int64_t{y} + ink.top;
+    const std::int64_t x0 = std::llround(x * scale_) + ink.left;
+    const std::int64_t y0 = std::llround(y * scale_) + ink.top;
     const std::int64_t col_from = std::max<std::int64_t>(0, -x0);
     const std::int64_t col_to = std::min<std::int64_t>(ink.width, s.width - x0);
     const std::int64_t row_from = std::max<std::int64_t>(0, -y0);

@@ -26,12 +26,29 @@
 //   fully hinted and antialiased in grey levels, in the font colour, on a transparent
 //   background. Each distinct text is rendered once per canvas and then only copied.
 // Everything outside the image is clipped quietly.
+//
+// At a scale s above 1 (Set_scale) the same calls, still in client pixels, draw the picture at
+// s times the resolution: client pixel x covers device pixels [x s, (x + 1) s) of the image.
+// - A pen is n device pixels across: n = round(s) for width 1, round(3 s) for width 3. A path
+//   runs Bresenham's way between device pixels, and client point x of it becomes the device
+//   pixel D(x) = round((x + 0.5) s - n / 2): the top-left corner of the n x n nib painted
+//   there, so the line stays centred on the client pixel's middle. The 1 px pen's nib is
+//   square, the 3 px pen's a disc. LineTo leaves out the end pixel's nib (but paints at least
+//   the start's); Rectangle and Ellipse lay their outline through the D of their outermost
+//   client pixels.
+// - A style's runs (1 and 1; 6, 2, 1 and 2) show as round(run s) device pixels each along a
+//   1 px pen's line, so dots and dashes keep an even rhythm.
+// - TextOut renders the text at 11 s px (not an enlarged bitmap) with its cell's corner at the
+//   device pixel (round(x s), round(y s)).
+// At s = 1 these rules are the ones above, pixel for pixel.
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <array>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <QImage>
@@ -66,6 +83,11 @@ public:
     Brush brush;
     Font font;
 
+    // Device pixels per client pixel, 1 to 8 (see the rules above); the image is then the
+    // client area's size times scale. Clears the rendered texts.
+    void Set_scale(double scale);
+    double Scale() const { return scale_; }
+
     void MoveTo(int x, int y);
     void LineTo(int x, int y);
     void Rectangle(int x1, int y1, int x2, int y2);
@@ -91,11 +113,26 @@ private:
 
     const TextInk& Ink_of(std::string_view utf8_text);
 
+    // Device pixels one painted path pixel covers: for each row dy = 0 .. size - 1 below the
+    // path pixel, the columns first..last to its right.
+    struct Nib {
+        int size = 1;
+        std::vector<std::pair<int, int>> rows;
+    };
+
     // Paints the pen's path from (xa, ya) towards (xb, yb), the end pixel included when
     // with_end; the style pattern starts at position phase. Returns the phase after it.
     int Stroke(int xa, int ya, int xb, int yb, bool with_end, int phase);
+    // Device pixel D(x) of client coordinate x for a nib n device pixels across.
+    std::int64_t Device(int x, int n) const;
+    const Nib& Pen_nib() const { return pen.Width == 3 ? wide_nib_ : thin_nib_; }
 
     QImage& image_;
+    double scale_ = 1.0;
+    Nib thin_nib_;  // the 1 px pen's
+    Nib wide_nib_;  // the 3 px pen's
+    // On (1) and off (0) per path pixel of psSolid, psDot and psDashDot at this scale.
+    std::array<std::vector<std::uint8_t>, 3> patterns_;
     std::unordered_map<std::string, TextInk, TextHash, std::equal_to<>> text_ink_;
     int x_ = 0;
     int y_ = 0;

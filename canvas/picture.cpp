@@ -1,10 +1,20 @@
 #include "canvas/picture.h"
 
-QImage New_picture_image(const DisplayState& display)
+#include <algorithm>
+#include <cmath>
+
+QImage New_picture_image(const DisplayState& display, double scale)
 {
-    QImage image(client_width, client_height, QImage::Format_RGB32);
+    QImage image(static_cast<int>(std::ceil(client_width * scale)),
+                 static_cast<int>(std::ceil(client_height * scale)), QImage::Format_RGB32);
+    if (scale != 1.0) image.setDevicePixelRatio(scale);
     image.fill(To_rgb(Background_colour(display)));
     return image;
+}
+
+double Picture_scale(double ratio)
+{
+    return std::clamp(ratio, 1.0, 8.0);
 }
 
 void Paint_background(Canvas& canvas, const DisplayState& display, int width, int height)

@@ -6,8 +6,12 @@
 inline constexpr int client_width = 1019;
 inline constexpr int client_height = 734;
 
-// A fresh client-area image (Format_RGB32) in the background colour of display.
-QImage New_picture_image(const DisplayState& display);
+// A fresh client-area image (Format_RGB32) in the background colour of display, scale times
+// the client area's size (rounded up) with that device pixel ratio, for a Canvas of that scale.
+QImage New_picture_image(const DisplayState& display, double scale = 1.0);
+
+// The canvas scale for a screen of device pixel ratio ratio: 1 up to 8.
+double Picture_scale(double ratio);
 
 // The drawing half of clearing the picture: fills (0, 0)..(width - 1, height - 1) with the
 // background colour, then leaves the brush clear and pen and font in draw_colour.

@@ -1,6 +1,7 @@
 #include "tools/export/export_image.h"
 
 #include <cassert>
+#include <cmath>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -36,7 +37,7 @@ const char* Format_of(const std::string& path)
 bool Picture_ending_known(const std::string& path) { return Format_of(path) != nullptr; }
 
 std::string Encode_picture(const SupportTable& table, bool linear_scale, bool invert,
-                           const std::string& path)
+                           const std::string& path, double scale)
 {
     const char* format = Format_of(path);
     assert(format != nullptr);
@@ -46,13 +47,18 @@ std::string Encode_picture(const SupportTable& table, bool linear_scale, bool in
     display.draw_colour = invert ? clWhite : clBlack;
     display.linear_scale = linear_scale;
 
-    QImage image = New_picture_image(display);
+    QImage image = New_picture_image(display, scale);
     Canvas canvas(image);
+    canvas.Set_scale(scale);
     Paint_background(canvas, display, window_width, window_height);
     Draw_time_signal(canvas, table, display);
     Spectrum spectrum;
     Draw_spectrum(canvas, table, display, spectrum);
-    const QImage picture = image.copy(picture_area);
+    // The device pixels of the area's client pixels.
+    const auto device = [scale](int v) { return static_cast<int>(std::lround(v * scale)); };
+    const QImage picture = image.copy(QRect(QPoint(device(picture_area.left()), device(picture_area.top())),
+                                            QPoint(device(picture_area.right() + 1) - 1,
+                                                   device(picture_area.bottom() + 1) - 1)));
 
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -62,14 +68,14 @@ std::string Encode_picture(const SupportTable& table, bool linear_scale, bool in
 }
 
 bool Write_picture_file(const SupportTable& table, bool linear_scale, bool invert,
-                        const std::string& path, std::string& error)
+                        const std::string& path, std::string& error, double scale)
 {
     if (!Picture_ending_known(path)) {
         error = "Unbekannte Dateiendung (erlaubt sind .png und .bmp): " + path;
         return false;
     }
     const WriteResult written =
-        Write_file_atomically(path, Encode_picture(table, linear_scale, invert, path));
+        Write_file_atomically(path, Encode_picture(table, linear_scale, invert, path, scale));
     if (!written.ok) error = written.reason;
     return written.ok;
 }

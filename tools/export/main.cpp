@@ -1,4 +1,5 @@
 // mirafeld-export: the spectrum values and the picture of a pulse, without a window.
+#include <charconv>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -23,8 +24,9 @@ constexpr int exit_rejected = 2;  // bad arguments or a pulse the window would r
 constexpr int exit_io = 1;        // a file could not be written
 
 const char* const usage = R"(Aufruf:
-  mirafeld-export --function K [--log] [--csv DATEI] [--image DATEI] [--invert]
-  mirafeld-export --points "t1:u1,t2:u2,..." [--log] [--csv DATEI] [--image DATEI] [--invert]
+  mirafeld-export --function K [--log] [--csv DATEI] [--image DATEI [--scale S]] [--invert]
+  mirafeld-export --points "t1:u1,t2:u2,..." [--log] [--csv DATEI] [--image DATEI [--scale S]]
+                  [--invert]
 
 Berechnet das Spektrum U(f) eines Spannungsimpulses U(t) wie das Programm MIRAFELD und
 schreibt es ohne Fenster in Dateien.
@@ -39,6 +41,8 @@ schreibt es ohne Fenster in Dateien.
                   k,f_Hz,omega,U_re,U_im,U_abs,U_phi und 1000 Zeilen k = 1 ... 1000;
                   jede Zahl mit 21 gültigen Ziffern
   --image DATEI   das Bild (806 x 714 Pixel) als .png oder .bmp (nach der Endung)
+  --scale S       das Bild S-fach aufgelöst (1 bis 8, z. B. 2 für 1612 x 1428 Pixel), mit
+                  entsprechend feineren Linien und Schriften, für Folien und Arbeitsblätter
   --invert        Bild weiß auf schwarz statt schwarz auf weiß
   --help          diese Hilfe
   --version       die Versionsnummer
@@ -55,6 +59,7 @@ struct Options {
     bool invert = false;
     std::optional<std::string> csv;
     std::optional<std::string> image;
+    std::optional<double> scale;
     bool help = false;
     bool version = false;
 };
@@ -87,6 +92,14 @@ std::optional<std::string> Parse_options(int argc, char** argv, Options& o)
             o.log = true;
         } else if (a == "--invert") {
             o.invert = true;
+        } else if (a == "--scale") {
+            const auto v = value();
+            if (!v) return "Zur Option " + a + " fehlt der Wert.";
+            double s = 0;
+            const auto [end, fault] = std::from_chars(v->data(), v->data() + v->size(), s);
+            if (fault != std::errc() || end != v->data() + v->size() || !(s >= 1 && s <= 8))
+                return "--scale erwartet eine Zahl von 1 bis 8 statt \"" + *v + "\".";
+            o.scale = s;
         } else if (a == "--function" || a == "--points" || a == "--csv" || a == "--image") {
             const auto v = value();
             if (!v) return "Zur Option " + a + " fehlt der Wert.";
@@ -112,6 +125,7 @@ std::optional<std::string> Parse_options(int argc, char** argv, Options& o)
         return "Genau eine der Optionen --function und --points ist anzugeben (siehe --help).";
     }
     if (!o.csv && !o.image) return "Keine Ausgabe gew\u00e4hlt: --csv oder --image angeben.";
+    if (o.scale && !o.image) return "--scale gilt nur zusammen mit --image.";
     if ((o.csv && o.csv->empty()) || (o.image && o.image->empty())) {
         return "Ein leerer Dateiname ist nicht zul\u00e4ssig.";
     }
@@ -187,7 +201,8 @@ int main(int argc, char** argv)
         });
         int qt_argc = 1;
         QGuiApplication app(qt_argc, argv);
-        const std::string bytes = Encode_picture(table, linear_scale, options.invert, *options.image);
+        const std::string bytes = Encode_picture(table, linear_scale, options.invert, *options.image,
+                                                   options.scale.value_or(1.0));
         if (const WriteResult r = stage(*options.image, bytes); !r.ok) return Fail(r.reason, exit_io);
     }
 

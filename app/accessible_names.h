@@ -1,0 +1,39 @@
+// What screen readers hear: German accessible names and descriptions of the window's controls
+// and of its picture.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class TForm1;
+
+// Names and describes every control of form; called once, after they are built.
+void Name_controls(TForm1& form);
+
+// The picture's stand-in for assistive tools: an invisible widget over the picture area of the
+// form (client columns 210..1018, rows 0..713) in the role of a graphic, named
+// "Bild: Zeitfunktion und Spektrum". It paints nothing, takes neither mouse nor keyboard and
+// lies below every other child.
+class PictureItem : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PictureItem(QWidget* form);
+};
+
+// What the picture shows, for its description.
+struct PictureFacts {
+    bool drawn = false;             // false: cleared since the table changed
+    QString function;               // the chosen predefined function, empty for the user's own
+    int nstuetz = 0;                // support points in use
+    bool linear_scale = true;       // false: the magnitude in dB
+    bool white_background = true;   // false: white on black
+    long double U_abs_max_Vs = 0;   // the largest |U(f)| in V s
+};
+
+// The picture's description: the function (or "eigene Eingabe"), the magnitude scale, |U max|
+// as the picture writes it, and where each diagram lies; or that nothing is drawn.
+QString Picture_description(const PictureFacts& facts);
+
+// Describes what form's picture shows now (drawn: just drawn by the redraw cycle, else cleared).
+void Describe_picture(TForm1& form, bool drawn);
