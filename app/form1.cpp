@@ -18,6 +18,7 @@
 #include <QScreen>
 
 #include "app/message_box.h"
+#include "app/picture_overlay.h"
 #include "app/value_edit.h"
 #include "app/radio_group.h"
 #include "app/window_position.h"
@@ -154,6 +155,11 @@ TForm1::TForm1(QWidget* parent)
     order << Bstuetzende << Bstuetzreset << Bhintergrund << Bende << Bdruck << Enstuetz;
     for (qsizetype k = 1; k < order.size(); ++k) setTabOrder(order[k - 1], order[k]);
     Connect_entry_events();
+
+    overlay_ = new PictureOverlay(*this, picture_, [this] {
+        Paint_background(canvas_, display_, client_width, client_height);
+        Draw_picture();
+    });
 }
 
 QLineEdit* TForm1::New_edit(const char* name, int x, int y, int width)
@@ -183,6 +189,7 @@ void TForm1::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.drawImage(event->rect().topLeft(), picture_, event->rect());
+    overlay_->Paint(painter);
 }
 
 void TForm1::Form_aktiv()
@@ -227,16 +234,24 @@ void TForm1::Redraw_all()
     RGlinear->setVisible(true);
     // Show_values derives t_calc, which both diagrams read.
     Show_values();
-    Draw_time_signal(canvas_, table_, display_);
-    Draw_spectrum(canvas_, table_, display_, spectrum_);
-    update();
+    Draw_picture();
     if (focused != nullptr && RGlinear->isAncestorOf(focused) && focusWidget() != focused) {
         focused->setFocus(Qt::OtherFocusReason);
     }
 }
 
+void TForm1::Draw_picture()
+{
+    Draw_time_signal(canvas_, table_, display_);
+    overlay_->Before_spectrum(canvas_, table_, display_);
+    Draw_spectrum(canvas_, table_, display_, spectrum_);
+    overlay_->Picture_shown(table_, spectrum_, display_);
+    update();
+}
+
 void TForm1::Clear_picture()
 {
+    overlay_->Picture_cleared();
     RGlinear->setVisible(false);
     // The outer size covers the client area with room to spare.
     const QRect frame = frameGeometry();

@@ -11,6 +11,7 @@
 #include "spectrum/spectrum.h"
 
 class ExitFocus;
+class PictureOverlay;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -104,6 +105,9 @@ private:
     void Attach_entry_handlers(ValueEdit* edit, bool count);
     void Connect_entry_events();
 
+    // The time diagrams and the spectrum on the cleared picture.
+    void Draw_picture();
+
     // Every value and count edit is made here.
     QLineEdit* New_edit(const char* name, int x, int y, int width);
 
@@ -114,4 +118,5 @@ private:
     QImage picture_;  // the whole client area; paintEvent shows it
     Canvas canvas_;   // draws into picture_
     bool started_ = false;
+    PictureOverlay* overlay_ = nullptr;  // read-outs over the picture and its context menu
 };

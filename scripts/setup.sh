@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev ninja-build cmake g++
-          fonts-liberation2 xvfb xauth locales x11-utils)
+          fonts-liberation2 xvfb xauth locales x11-utils qt6-translations-l10n)
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
