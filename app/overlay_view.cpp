@@ -234,13 +234,28 @@ void OverlayView::Place_box(int cursor_x, int mouse_y)
 {
     const QSize size = Text_box_size(lines_);
     const QRect area = overlay_area.adjusted(1, 1, -1, -1);
-    int x = cursor_x + box_gap;
-    if (x + size.width() - 1 > area.right()) x = cursor_x - box_gap - size.width();
-    x = std::clamp(x, area.left(), area.right() - size.width() + 1);
-    int y = mouse_y + box_gap;
-    if (y + size.height() - 1 > area.bottom()) y = mouse_y - box_gap - size.height();
-    y = std::clamp(y, area.top(), area.bottom() - size.height() + 1);
-    box_ = QRect(QPoint(x, y), size);
+    // Beside the cursor, right and below the mouse by preference, always inside the picture,
+    // and clear of the controls over it where one of the four places allows.
+    auto Place = [&](bool right, bool below) {
+        int x = right ? cursor_x + box_gap : cursor_x - box_gap - size.width();
+        x = std::clamp(x, area.left(), area.right() - size.width() + 1);
+        int y = below ? mouse_y + box_gap : mouse_y - box_gap - size.height();
+        y = std::clamp(y, area.top(), area.bottom() - size.height() + 1);
+        return QRect(QPoint(x, y), size);
+    };
+    const bool right_fits = cursor_x + box_gap + size.width() - 1 <= area.right();
+    const bool below_fits = mouse_y + box_gap + size.height() - 1 <= area.bottom();
+    const QRect candidates[] = {Place(right_fits, below_fits), Place(right_fits, !below_fits),
+                                Place(!right_fits, below_fits), Place(!right_fits, !below_fits)};
+    box_ = candidates[0];
+    for (const QRect& candidate : candidates) {
+        const bool clear = std::none_of(obstacles_.begin(), obstacles_.end(),
+                                        [&](const QRect& r) { return r.intersects(candidate); });
+        if (clear) {
+            box_ = candidate;
+            break;
+        }
+    }
 }
 
 QRegion OverlayView::Covered() const

@@ -37,6 +37,9 @@ public:
     // Shows or hides the products under the even and odd part. Returns the region to repaint.
     QRegion Set_explaining(bool on);
 
+    // Controls lying over the picture: the read-out box keeps clear of them where it can.
+    void Set_obstacles(const QList<QRect>& obstacles) { obstacles_ = obstacles; }
+
     // Paints the overlay (nothing when hidden).
     void Paint(QPainter& painter) const;
 
@@ -78,6 +81,7 @@ private:
     long double t_ = 0.0L;
     QRect box_;
     QStringList lines_;
+    QList<QRect> obstacles_;
     long double area_re_ = 0.0L;
     long double area_im_ = 0.0L;
     int area_k_ = 0;  // grid point of the areas above

@@ -107,6 +107,7 @@ PictureOverlay::PictureOverlay(QWidget& form, const QImage& picture,
 void PictureOverlay::Picture_cleared()
 {
     shown_ = false;
+    cleared_at_ = last_mouse_;
     Update(view_.Clear());
 }
 
@@ -125,6 +126,13 @@ void PictureOverlay::Picture_shown(const SupportTable& table, const Spectrum& sp
     spectrum_ = spectrum;
     display_ = display;
     view_.Set_shown(table, spectrum, display);
+    QList<QRect> obstacles;
+    for (const QWidget* child : form_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible() && child->geometry().intersects(overlay_area)) {
+            obstacles << child->geometry();
+        }
+    }
+    view_.Set_obstacles(obstacles);
 }
 
 void PictureOverlay::Paint(QPainter& painter) const
@@ -147,7 +155,8 @@ bool PictureOverlay::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseMove: {
         const auto* move = static_cast<QMouseEvent*>(event);
         last_mouse_ = move->position().toPoint();
-        if (QApplication::activeModalWidget() != nullptr) break;
+        if (QApplication::activeModalWidget() != nullptr || last_mouse_ == cleared_at_) break;
+        cleared_at_ = QPoint(-1, -1);
         Update(view_.Point_at(last_mouse_));
         break;
     }

@@ -76,4 +76,7 @@ private:
     Spectrum spectrum_;
     DisplayState display_;
     QPoint last_mouse_{-1, -1};
+    // Where the mouse was when the picture was cleared: the window system repeats that
+    // position after the redraw, which must not bring the overlay back unasked.
+    QPoint cleared_at_{-1, -1};
 };

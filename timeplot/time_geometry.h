@@ -36,11 +36,11 @@ struct TimeDiagram {
 
     // The plot spans columns plot_left()..plot_left() + plot_width() (t_min..t_max) and rows
     // base_y() - plot_height()..base_y() (u_max..u_min).
-    int plot_left() const { return frame_left + 5; }
-    int plot_width() const { return frame_width - 35; }
-    int plot_height() const { return frame_height - 2 * margin; }
-    int base_y() const { return frame_top + frame_height - margin; }
-    int top_y() const { return base_y() - plot_height(); }
+    constexpr int plot_left() const { return frame_left + 5; }
+    constexpr int plot_width() const { return frame_width - 35; }
+    constexpr int plot_height() const { return frame_height - 2 * margin; }
+    constexpr int base_y() const { return frame_top + frame_height - margin; }
+    constexpr int top_y() const { return base_y() - plot_height(); }
 
     // Column of time t in s (any t; outside t_min..t_max the column lies outside the plot).
     int x_of_t(long double t) const
