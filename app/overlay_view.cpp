@@ -113,11 +113,18 @@ QRect Area_box(const TimeDiagram& d, const QStringList& lines)
             size.height()};
 }
 
+// An area; what is left of a cancelling integral (below 1e-15 V s, quadrature rounding)
+// reads as 0.
+QString Area_text(long double area)
+{
+    return Significant(std::fabs(area) < 1e-15L ? 0.0L : area);
+}
+
 QStringList Area_lines(bool real, long double area)
 {
     if (real) {
         return {QStringLiteral("U ger(t) · cos(2π f t)"),
-                QStringLiteral("Fläche = Re U(f) = %1 V·s").arg(Significant(area))};
+                QStringLiteral("Fläche = Re U(f) = %1 V·s").arg(Area_text(area))};
     }
     return {QStringLiteral("−U ung(t) · sin(2π f t)"),
             QStringLiteral("Fläche = Im U(f) = %1 V·s").arg(Significant(area))};
@@ -236,17 +243,25 @@ void OverlayView::Place_box(int cursor_x, int mouse_y)
     const QRect area = overlay_area.adjusted(1, 1, -1, -1);
     // Beside the cursor, right and below the mouse by preference, always inside the picture,
     // and clear of the controls over it where one of the four places allows.
-    auto Place = [&](bool right, bool below) {
+    auto Place_at = [&](bool right, int y) {
         int x = right ? cursor_x + box_gap : cursor_x - box_gap - size.width();
         x = std::clamp(x, area.left(), area.right() - size.width() + 1);
-        int y = below ? mouse_y + box_gap : mouse_y - box_gap - size.height();
         y = std::clamp(y, area.top(), area.bottom() - size.height() + 1);
         return QRect(QPoint(x, y), size);
     };
+    auto Place = [&](bool right, bool below) {
+        return Place_at(right, below ? mouse_y + box_gap : mouse_y - box_gap - size.height());
+    };
     const bool right_fits = cursor_x + box_gap + size.width() - 1 <= area.right();
     const bool below_fits = mouse_y + box_gap + size.height() - 1 <= area.bottom();
-    const QRect candidates[] = {Place(right_fits, below_fits), Place(right_fits, !below_fits),
-                                Place(!right_fits, below_fits), Place(!right_fits, !below_fits)};
+    QList<QRect> candidates = {Place(right_fits, below_fits), Place(right_fits, !below_fits),
+                               Place(!right_fits, below_fits), Place(!right_fits, !below_fits)};
+    // Failing those, just above or below a control.
+    for (const QRect& r : obstacles_) {
+        for (const bool right : {right_fits, !right_fits}) {
+            candidates << Place_at(right, r.top() - size.height()) << Place_at(right, r.bottom() + 1);
+        }
+    }
     box_ = candidates[0];
     for (const QRect& candidate : candidates) {
         const bool clear = std::none_of(obstacles_.begin(), obstacles_.end(),

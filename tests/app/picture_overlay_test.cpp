@@ -214,7 +214,7 @@ TEST_F(PictureOverlayTest, LeavingThePictureRestoresTheScreenPixelForPixel)
 TEST_F(PictureOverlayTest, ReadoutBoxStaysInsideThePictureNearEveryEdge)
 {
     const int xs[] = {210, 211, 230, 400, 575, 590, 600, 602, 700, 990, 1010, 1015};
-    const int ys[] = {0, 1, 10, 200, 420, 690, 705, 712, 713};
+    const int ys[] = {0, 1, 10, 200, 420, 560, 600, 690, 705, 712, 713};
     for (const bool white : {true, false}) {
         if (!white) form->BhintergrundClick();
         for (const int x : xs) {
