@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -344,6 +345,24 @@ TEST_F(PictureOverlayTest, SavedFilesAreWhatTheExportToolWrites)
         EXPECT_TRUE(request.text.contains(QStringLiteral("Der Ordner existiert nicht.")));
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+}
+
+TEST_F(PictureOverlayTest, AModalBoxHidesTheOverlayWhileItIsOpen)
+{
+    Move_to(QPoint(800, 300));
+    ASSERT_FALSE(overlay->View().Readout_box().isNull());
+    QDialog box;
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(overlay->View().Readout_box().isNull());
+    Move_to(QPoint(700, 300));
+    EXPECT_TRUE(overlay->View().Readout_box().isNull());
+    EXPECT_TRUE(Differences(Screen_of(*form), form->Picture(), Switch()).empty());
+    box.close();
+    QCoreApplication::processEvents();
+    Move_to(QPoint(750, 300));
+    EXPECT_FALSE(overlay->View().Readout_box().isNull());
 }
 
 TEST_F(PictureOverlayTest, CopyPutsThePictureOnTheClipboard)
