@@ -3,51 +3,21 @@
 #include <sstream>
 #include <string>
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
+#include "fileio/atomic_write.h"
 #include "tools/export/export_csv.h"
 #include "tools/export/export_image.h"
 
 namespace {
 
-// Why a file could not be written, in German.
-QString Reason_for(const QSaveFile& file, const QString& path)
-{
-    const QFileInfo info(path);
-    const QFileInfo folder(info.absolutePath());
-    if (!folder.exists()) return QStringLiteral("Der Ordner existiert nicht.");
-    if (!folder.isDir()) return QStringLiteral("Der Pfad enthält eine Datei, wo ein Ordner stehen muss.");
-    if (info.isDir()) return QStringLiteral("Unter diesem Namen gibt es schon einen Ordner.");
-    if (!folder.isWritable()) return QStringLiteral("Im Ordner fehlt die Schreibberechtigung.");
-    if (info.exists() && !info.isWritable()) {
-        return QStringLiteral("Die vorhandene Datei ist schreibgeschützt.");
-    }
-    switch (file.error()) {
-    case QFileDevice::WriteError:
-        return QStringLiteral("Beim Schreiben trat ein Fehler auf (ist der Datenträger voll?).");
-    case QFileDevice::RenameError:
-        return QStringLiteral("Die neue Datei konnte nicht an ihren Platz gebracht werden.");
-    default:
-        return QStringLiteral("Die Datei konnte nicht angelegt werden.");
-    }
-}
-
 // Writes bytes to path through a new file beside it that replaces path only when complete.
-bool Save_bytes(const QString& path, const QByteArray& bytes, QString& reason)
+bool Save_bytes(const QString& path, std::string_view bytes, QString& reason)
 {
-    QSaveFile file(path);
-    // Never fall back to writing into the target directly.
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        reason = Reason_for(file, path);
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    const WriteResult result = Write_file_atomically(path.toStdString(), bytes);
+    if (!result.ok) reason = QString::fromStdString(result.reason);
+    return result.ok;
 }
 
 }  // namespace
@@ -56,13 +26,17 @@ bool Save_spectrum_csv(const QString& path, const Spectrum& spectrum, QString& r
 {
     std::ostringstream text;
     Write_spectrum_csv(text, spectrum);
-    const std::string bytes = text.str();
-    return Save_bytes(path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), reason);
+    return Save_bytes(path, text.str(), reason);
 }
 
 bool Save_picture_png(const QString& path, const SupportTable& table, const DisplayState& display,
                       QString& reason)
 {
+    // Refuse a target that cannot be written before the picture is made.
+    if (const WriteResult check = Check_write_target(path.toStdString()); !check.ok) {
+        reason = QString::fromStdString(check.reason);
+        return false;
+    }
     // The export tool's own writer makes the bytes; they then go to path like any other file.
     const QTemporaryDir scratch;
     if (!scratch.isValid()) {
@@ -81,5 +55,7 @@ bool Save_picture_png(const QString& path, const SupportTable& table, const Disp
         reason = QStringLiteral("Das Bild konnte nicht erzeugt werden.");
         return false;
     }
-    return Save_bytes(path, picture.readAll(), reason);
+    const QByteArray bytes = picture.readAll();
+    return Save_bytes(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                      reason);
 }

@@ -9,7 +9,8 @@
 #include "spectrum/spectrum.h"
 
 // Writes the spectrum as `mirafeld-export --csv` does. On failure returns false with a German
-// reason; the file at path is then as before (a new file is written beside it and renamed).
+// sentence that names the file and the reason; the file at path is then as before (a new file
+// is written beside it and renamed over it when complete).
 bool Save_spectrum_csv(const QString& path, const Spectrum& spectrum, QString& reason);
 
 // Writes the picture of table in display's scale and background as `mirafeld-export --image`

@@ -198,7 +198,7 @@ void PictureOverlay::Save_csv()
                                         QStringLiteral("csv"));
     if (path.isEmpty()) return;
     QString reason;
-    if (!Save_spectrum_csv(path, spectrum, reason)) Show_save_error(path, reason);
+    if (!Save_spectrum_csv(path, spectrum, reason)) Show_save_error(reason);
 }
 
 void PictureOverlay::Save_png()
@@ -211,7 +211,7 @@ void PictureOverlay::Save_png()
                                         QStringLiteral("PNG-Bilder (*.png)"), QStringLiteral("png"));
     if (path.isEmpty()) return;
     QString reason;
-    if (!Save_picture_png(path, table, display, reason)) Show_save_error(path, reason);
+    if (!Save_picture_png(path, table, display, reason)) Show_save_error(reason);
 }
 
 void PictureOverlay::Copy_picture()
@@ -220,10 +220,8 @@ void PictureOverlay::Copy_picture()
     QGuiApplication::clipboard()->setImage(picture_.copy(overlay_area));
 }
 
-void PictureOverlay::Show_save_error(const QString& path, const QString& reason)
+void PictureOverlay::Show_save_error(const QString& reason)
 {
-    MessageDlg(&form_,
-               QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden.\r%2")
-                   .arg(path, reason),
-               TMsgDlgType::mtError, TMsgDlgButtons::mbOK);
+    // The reason names the file.
+    MessageDlg(&form_, reason, TMsgDlgType::mtError, TMsgDlgButtons::mbOK);
 }

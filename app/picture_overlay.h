@@ -63,7 +63,7 @@ private:
     void Save_csv();
     void Save_png();
     void Copy_picture();
-    void Show_save_error(const QString& path, const QString& reason);
+    void Show_save_error(const QString& reason);
 
     QWidget& form_;
     const QImage& picture_;

@@ -342,7 +342,7 @@ TEST_F(PictureOverlayTest, SavedFilesAreWhatTheExportToolWrites)
     for (const MessageRequest& request : asked) {
         EXPECT_EQ(request.type, TMsgDlgType::mtError);
         EXPECT_TRUE(request.text.contains(QStringLiteral("fehlt/")));
-        EXPECT_TRUE(request.text.contains(QStringLiteral("Der Ordner existiert nicht.")));
+        EXPECT_TRUE(request.text.contains(QStringLiteral("das Verzeichnis gibt es nicht")));
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
