@@ -19,6 +19,7 @@
 
 #include "app/accessible_names.h"
 #include "app/message_box.h"
+#include "app/picture_overlay.h"
 #include "app/value_edit.h"
 #include "app/radio_group.h"
 #include "app/window_position.h"
@@ -157,6 +158,12 @@ TForm1::TForm1(QWidget* parent)
     Connect_entry_events();
     Name_controls(*this);
     new PictureItem(this);
+
+    overlay_ = new PictureOverlay(*this, picture_, [this] {
+        Paint_background(canvas_, display_, client_width, client_height);
+        Draw_picture();
+        update();
+    });
 }
 
 QLineEdit* TForm1::New_edit(const char* name, int x, int y, int width)
@@ -188,10 +195,7 @@ void TForm1::paintEvent(QPaintEvent* event)
     if (Fit_picture_to_screen()) {
         const QRect frame = frameGeometry();
         Paint_background(canvas_, display_, frame.width(), frame.height());
-        if (picture_drawn_) {
-            Draw_time_signal(canvas_, table_, display_);
-            Draw_spectrum(canvas_, table_, display_, spectrum_);
-        }
+        if (picture_drawn_) Draw_picture();
     }
     QPainter painter(this);
     if (picture_.devicePixelRatio() == 1.0) {
@@ -200,6 +204,7 @@ void TForm1::paintEvent(QPaintEvent* event)
         // Its device pixel ratio is the screen's: one image pixel on each screen pixel.
         painter.drawImage(QPoint(0, 0), picture_);
     }
+    overlay_->Paint(painter);
 }
 
 bool TForm1::Fit_picture_to_screen()
@@ -253,8 +258,7 @@ void TForm1::Redraw_all()
     RGlinear->setVisible(true);
     // Show_values derives t_calc, which both diagrams read.
     Show_values();
-    Draw_time_signal(canvas_, table_, display_);
-    Draw_spectrum(canvas_, table_, display_, spectrum_);
+    Draw_picture();
     picture_drawn_ = true;
     Describe_picture(*this, true);
     update();
@@ -263,8 +267,17 @@ void TForm1::Redraw_all()
     }
 }
 
+void TForm1::Draw_picture()
+{
+    Draw_time_signal(canvas_, table_, display_);
+    overlay_->Before_spectrum(canvas_, table_, display_);
+    Draw_spectrum(canvas_, table_, display_, spectrum_);
+    overlay_->Picture_shown(table_, spectrum_, display_);
+}
+
 void TForm1::Clear_picture()
 {
+    overlay_->Picture_cleared();
     RGlinear->setVisible(false);
     // The outer size covers the client area with room to spare.
     const QRect frame = frameGeometry();

@@ -11,6 +11,7 @@
 #include "spectrum/spectrum.h"
 
 class ExitFocus;
+class PictureOverlay;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -110,6 +111,9 @@ private:
     // is then blank).
     bool Fit_picture_to_screen();
 
+    // The time diagrams and the spectrum on the cleared picture (no repaint requested).
+    void Draw_picture();
+
     // Every value and count edit is made here.
     QLineEdit* New_edit(const char* name, int x, int y, int width);
 
@@ -121,4 +125,5 @@ private:
     Canvas canvas_;   // draws into picture_
     bool picture_drawn_ = false;  // the diagrams are on it (not just cleared)
     bool started_ = false;
+    PictureOverlay* overlay_ = nullptr;  // read-outs over the picture and its context menu
 };

@@ -3,6 +3,8 @@
 #include <iostream>
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include "app/command_line.h"
 #include "app/desktop_identity.h"
@@ -17,6 +19,13 @@ int main(int argc, char** argv)
     Set_desktop_identity();
     // QApplication has set the user's locale; numbers keep the point as decimal separator.
     std::setlocale(LC_NUMERIC, "C");
+    // Qt's own dialogs (the file dialog, the edits' context menus) speak German like the rest
+    // of the window, whatever the locale.
+    QTranslator qt_german;
+    if (qt_german.load(QStringLiteral("qtbase_de"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&qt_german);
+    }
 
     TForm1 Form1;
     Form1.show();

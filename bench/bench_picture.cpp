@@ -6,21 +6,13 @@
 #include <QGuiApplication>
 
 #include "bench/bench_tables.h"
+#include "bench/gui_application.h"
+#include "bench/gui_application.h"
 #include "canvas/picture.h"
 #include "spectrum/spectrum_diagrams.h"
 #include "timeplot/time_diagrams.h"
 
 namespace {
-
-// The texts need a QGuiApplication; no display is needed.
-void Ensure_gui_application()
-{
-    static int argc = 1;
-    static char name[] = "mirafeld_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
-}
 
 void Whole_picture_at(benchmark::State& state, double scale)
 {

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev ninja-build cmake g++
-          fonts-liberation2 xvfb xauth locales x11-utils
+          fonts-liberation2 xvfb xauth locales x11-utils qt6-translations-l10n
           # icon sizes, the Debian package and its checks (scripts/check_package.sh)
           librsvg2-bin dpkg-dev file desktop-file-utils appstream lintian)
 

@@ -1,0 +1,88 @@
+// What the mouse over the picture shows on top of it: cursors, markers on the curves and a
+// read-out box, and on request the products whose areas are Re U(f) and Im U(f). Only state
+// and painting; the window's events reach it through PictureOverlay.
+#pragma once
+
+#include <array>
+
+#include <QPoint>
+#include <QRect>
+#include <QRegion>
+#include <QStringList>
+
+#include "canvas/colours.h"
+#include "signal/support_table.h"
+#include "spectrum/spectrum.h"
+#include "timeplot/time_geometry.h"
+
+class QPainter;
+
+// The part of the client area the overlay may paint in: the picture right of the panel.
+inline constexpr QRect overlay_area{210, 0, 806, 714};
+
+class OverlayView {
+public:
+    OverlayView();
+
+    // The picture now shows this table and spectrum (copied). Hides the overlay.
+    void Set_shown(const SupportTable& table, const Spectrum& spectrum, const DisplayState& display);
+    // Nothing is shown (the picture was cleared). Returns the region to repaint.
+    QRegion Clear();
+
+    // The mouse is at client pixel p: returns the region to repaint (what was covered and
+    // what is covered now). Outside the diagrams the overlay hides.
+    QRegion Point_at(QPoint p);
+    // The mouse left the picture. Returns the region to repaint.
+    QRegion Hide();
+    // Shows or hides the products under the even and odd part. Returns the region to repaint.
+    QRegion Set_explaining(bool on);
+
+    // Controls lying over the picture: the read-out box keeps clear of them where it can.
+    void Set_obstacles(const QList<QRect>& obstacles) { obstacles_ = obstacles; }
+
+    // Paints the overlay (nothing when hidden).
+    void Paint(QPainter& painter) const;
+
+    // What is shown: grid point 1..n_omega under the spectrum cursor (0: none), column of the
+    // time cursor (-1: none), the read-out box (empty: none) and its lines.
+    int Pointed_k() const { return mode_ == Mode::spectrum ? k_ : 0; }
+    int Time_column() const { return mode_ == Mode::time ? time_x_ : -1; }
+    QRect Readout_box() const { return mode_ == Mode::hidden ? QRect() : box_; }
+    QStringList Readout_lines() const { return mode_ == Mode::hidden ? QStringList() : lines_; }
+    // Net areas printed in the even and odd diagram while explaining (V s).
+    long double Shown_re_area() const { return area_re_; }
+    long double Shown_im_area() const { return area_im_; }
+
+    // The region the overlay covers now.
+    QRegion Covered() const;
+
+private:
+    enum class Mode { hidden, spectrum, time };
+
+    void Build_spectrum_readout();
+    void Build_time_readout();
+    void Place_box(int cursor_x, int mouse_y);
+    void Paint_products(QPainter& painter) const;
+    bool Explaining_now() const { return explaining_ && mode_ == Mode::spectrum; }
+
+    bool has_picture_ = false;
+    SupportTable table_;
+    Spectrum spectrum_;
+    DisplayState display_;
+    // U_g and U_u at the sample times of the part diagrams' columns.
+    static constexpr int sample_count = time_geometry::even_diagram.plot_width() + 1;
+    std::array<long double, sample_count> even_samples_{};
+    std::array<long double, sample_count> odd_samples_{};
+
+    Mode mode_ = Mode::hidden;
+    bool explaining_ = false;
+    int k_ = 0;
+    int time_x_ = -1;
+    long double t_ = 0.0L;
+    QRect box_;
+    QStringList lines_;
+    QList<QRect> obstacles_;
+    long double area_re_ = 0.0L;
+    long double area_im_ = 0.0L;
+    int area_k_ = 0;  // grid point of the areas above
+};

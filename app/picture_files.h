@@ -1,0 +1,19 @@
+// Saving from the window: the spectrum as CSV and the picture as PNG, the same bytes as
+// mirafeld-export writes, and never a partial file.
+#pragma once
+
+#include <QString>
+
+#include "canvas/colours.h"
+#include "signal/support_table.h"
+#include "spectrum/spectrum.h"
+
+// Writes the spectrum as `mirafeld-export --csv` does. On failure returns false with a German
+// sentence that names the file and the reason; the file at path is then as before (a new file
+// is written beside it and renamed over it when complete).
+bool Save_spectrum_csv(const QString& path, const Spectrum& spectrum, QString& reason);
+
+// Writes the picture of table in display's scale and background as `mirafeld-export --image`
+// writes a PNG. Failure as above.
+bool Save_picture_png(const QString& path, const SupportTable& table, const DisplayState& display,
+                      QString& reason);

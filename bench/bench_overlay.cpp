@@ -1,0 +1,76 @@
+// One mouse move over the picture as the window handles it: the overlay's new state, then the
+// repaint of what changed (the picture under the old and new overlay, the overlay over it).
+// Each iteration is one move; the positions cycle through a sweep of 1000.
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include <QPainter>
+
+#include "app/overlay_view.h"
+#include "bench/bench_tables.h"
+#include "bench/gui_application.h"
+#include "canvas/picture.h"
+#include "spectrum/spectrum_diagrams.h"
+#include "timeplot/time_diagrams.h"
+
+namespace {
+
+void Run_sweep(benchmark::State& state, const std::vector<QPoint>& sweep, bool explaining)
+{
+    Ensure_gui_application();
+    const SupportTable table = Twenty_point_table();
+    const DisplayState display;
+    QImage picture = New_picture_image(display);
+    Canvas canvas(picture);
+    Spectrum spectrum;
+    Paint_background(canvas, display, client_width, client_height);
+    Draw_time_signal(canvas, table, display);
+    Draw_spectrum(canvas, table, display, spectrum);
+
+    OverlayView view;
+    view.Set_shown(table, spectrum, display);
+    view.Set_explaining(explaining);
+    QImage screen = picture.copy();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const QRegion dirty = view.Point_at(sweep[i]);
+        i = (i + 1) % sweep.size();
+        QPainter painter(&screen);
+        painter.setClipRegion(dirty);
+        for (const QRect& r : dirty) painter.drawImage(r.topLeft(), picture, r);
+        view.Paint(painter);
+        painter.end();
+        benchmark::DoNotOptimize(screen.constBits());
+    }
+}
+
+// Across the whole picture: time diagrams, then the spectrum, row after row.
+std::vector<QPoint> Whole_picture_sweep()
+{
+    std::vector<QPoint> sweep;
+    for (int n = 0; n < 1000; ++n) sweep.emplace_back(210 + (n * 806) / 1000, 5 + (n * 37) % 700);
+    return sweep;
+}
+
+// Along the spectrum columns, where every move explains another frequency.
+std::vector<QPoint> Spectrum_sweep()
+{
+    std::vector<QPoint> sweep;
+    for (int n = 0; n < 1000; ++n) sweep.emplace_back(600 + (n * 415) / 1000, 5 + (n * 37) % 700);
+    return sweep;
+}
+
+void BM_Overlay_move(benchmark::State& state)
+{
+    Run_sweep(state, Whole_picture_sweep(), false);
+}
+BENCHMARK(BM_Overlay_move)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_Overlay_move_explaining(benchmark::State& state)
+{
+    Run_sweep(state, Spectrum_sweep(), true);
+}
+BENCHMARK(BM_Overlay_move_explaining)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
