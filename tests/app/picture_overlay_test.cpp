@@ -130,7 +130,7 @@ TEST_F(PictureOverlayTest, SpectrumCursorAndReadoutShowTheArraysAtTheNearestGrid
         ASSERT_EQ(form->Display().linear_scale, linear);
         const Spectrum s = Shown_spectrum();
         for (const QPoint p : spectrum_points) {
-            SCOPED_TRACE(QStringLiteral("%1,%2 linear %3").arg(p.x()).arg(p.y()).arg(linear).toStdString());
+            SCOPED_TRACE(testing::Message() << p.x() << "," << p.y() << " linear " << linear);
             Move_to(p);
             const int k = overlay->View().Pointed_k();
             ASSERT_EQ(k, spectrum_geometry::k_of_x(p.x()));
@@ -138,11 +138,11 @@ TEST_F(PictureOverlayTest, SpectrumCursorAndReadoutShowTheArraysAtTheNearestGrid
 
             // The cursor is drawn on the column of k in all four diagrams.
             const QImage screen = Screen_of(*form);
-            for (const auto rows : {spectrum_geometry::real_part_rows, spectrum_geometry::imaginary_part_rows,
-                                    spectrum_geometry::magnitude_rows, spectrum_geometry::phase_rows}) {
+            using namespace spectrum_geometry;
+            for (const RowSpan rows : {real_part_rows, imaginary_part_rows, magnitude_rows, phase_rows}) {
                 int changed = 0;
                 for (int y = rows.first + 1; y < rows.last; ++y) {
-                    changed += (screen.pixel(x, y) & 0xFFFFFF) != (form->Picture().pixel(x, y) & 0xFFFFFF);
+                    changed += (screen.pixel(x, y) ^ form->Picture().pixel(x, y)) & 0xFFFFFF ? 1 : 0;
                 }
                 EXPECT_GT(changed, (rows.last - rows.first) / 2) << rows.first;
             }
@@ -150,10 +150,13 @@ TEST_F(PictureOverlayTest, SpectrumCursorAndReadoutShowTheArraysAtTheNearestGrid
             const QStringList lines = overlay->View().Readout_lines();
             ASSERT_EQ(lines.size(), 5);
             const long double f = Omega_of_k(k) / (2 * 3.14159265358979323846L);
-            const double magnitude = std::hypot(static_cast<double>(s.U_re[k]), static_cast<double>(s.U_im[k]));
+            const double magnitude =
+                std::hypot(static_cast<double>(s.U_re[k]), static_cast<double>(s.U_im[k]));
             EXPECT_NEAR(Numbers_in(lines[0]).at(0), static_cast<double>(f), 5e-5);
-            EXPECT_NEAR(Numbers_in(lines[1]).at(0), static_cast<double>(s.U_re[k]), 1e-5 * std::fabs(static_cast<double>(s.U_re[k])) + 1e-300);
-            EXPECT_NEAR(Numbers_in(lines[2]).at(0), static_cast<double>(s.U_im[k]), 1e-5 * std::fabs(static_cast<double>(s.U_im[k])) + 1e-300);
+            for (const int part : {1, 2}) {
+                const double value = static_cast<double>(part == 1 ? s.U_re[k] : s.U_im[k]);
+                EXPECT_NEAR(Numbers_in(lines[part]).at(0), value, 1e-5 * std::fabs(value));
+            }
             EXPECT_NEAR(Numbers_in(lines[3]).at(0), magnitude, 1e-5 * magnitude);
             EXPECT_NEAR(Numbers_in(lines[3]).at(1), static_cast<double>(s.U_abs[k]), linear ? 5e-5 : 5e-3);
             EXPECT_EQ(lines[3].contains(QStringLiteral("dB")), !linear);
@@ -243,7 +246,8 @@ TEST_F(PictureOverlayTest, TogglesOffLeaveThePictureAsItIs)
     EXPECT_GT(ghost.size(), 500u);
     for (const QPoint p : ghost) {
         ASSERT_GE(p.x(), spectrum_geometry::frame_left);
-        ASSERT_EQ(form->Picture().pixel(p) & 0xFFFFFF, To_rgb(PreviousSpectrum::Ghost_colour(DisplayState{})) & 0xFFFFFF);
+        ASSERT_EQ(form->Picture().pixel(p) & 0xFFFFFF,
+                  To_rgb(PreviousSpectrum::Ghost_colour(DisplayState{})) & 0xFFFFFF);
     }
     overlay->previous_action->setChecked(false);
     EXPECT_TRUE(Differences(form->Picture(), expected, {}).empty());
