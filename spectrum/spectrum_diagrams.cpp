@@ -5,50 +5,18 @@
 
 #include "canvas/diagram_pen.h"
 #include "signal/number_text.h"
+#include "spectrum/spectrum_geometry.h"
 
 namespace {
 
-// All four diagrams share the columns: one frequency axis from -1 Hz to 5 Hz.
-constexpr int frame_left = 600;
-constexpr int frame_width = 415;
-constexpr int plot_left = frame_left + 5;
-constexpr int plot_width = frame_width - 35;
-
-// Column of grid point k = 0..n_omega.
-int x_of_k(int k)
-{
-    return plot_left + To_pixel(static_cast<long double>(k * plot_width) / n_omega);
-}
-
-// Column of the whole frequency j = -1..5 Hz.
-int grid_x(int j)
-{
-    return plot_left + To_pixel((j + 1) * plot_width / 6.0L);
-}
-
-// Column of the value axis, f = 0.
-int axis_x()
-{
-    return plot_left + To_pixel((0 - omega_min) / (omega_max - omega_min) * plot_width);
-}
-
-// Rows of one diagram and its value scale from lower (row base_y) to upper (row top_y).
-struct SpectrumDiagram {
-    int frame_top;
-    int frame_height;
-    int margin;
-    long double lower;
-    long double upper;
-
-    int plot_height() const { return frame_height - 2 * margin; }
-    int base_y() const { return frame_top + frame_height - margin; }
-    int top_y() const { return frame_top + margin; }
-
-    int y_of_v(long double v) const
-    {
-        return base_y() - To_pixel((v - lower) / (upper - lower) * plot_height());
-    }
-};
+using spectrum_geometry::axis_x;
+using spectrum_geometry::frame_left;
+using spectrum_geometry::frame_width;
+using spectrum_geometry::grid_x;
+using spectrum_geometry::plot_left;
+using spectrum_geometry::plot_width;
+using spectrum_geometry::SpectrumDiagram;
+using spectrum_geometry::x_of_k;
 
 // Frequency axis along row y with its arrowhead and the letter "f".
 void Draw_frequency_axis(Canvas& canvas, int y, TColor draw_colour)
@@ -116,8 +84,7 @@ void Draw_frequency_labels(Canvas& canvas, const SpectrumDiagram& d, int f_axis_
 void Draw_magnitude_diagram(Canvas& canvas, const Spectrum& s, bool linear_scale,
                             TColor draw_colour)
 {
-    const SpectrumDiagram d{420, 190, 25, linear_scale ? 0.0L : static_cast<long double>(db_floor),
-                            linear_scale ? 1.0L : 0.0L};
+    const SpectrumDiagram d = spectrum_geometry::Magnitude_diagram(linear_scale);
     const int top_y = d.top_y();
 
     Set_pen(canvas, grid_colour, 1, PenStyle::psDot);
@@ -157,7 +124,7 @@ void Draw_magnitude_diagram(Canvas& canvas, const Spectrum& s, bool linear_scale
 
 void Draw_phase_diagram(Canvas& canvas, const Spectrum& s, TColor draw_colour)
 {
-    const SpectrumDiagram d{610, 100, 16, -180.0L, 180.0L};
+    const SpectrumDiagram d = spectrum_geometry::Phase_diagram();
 
     Draw_frequency_axis(canvas, d.base_y() - To_pixel(d.plot_height() * 0.5L), draw_colour);
     Draw_vertical_grid(canvas, d);
@@ -175,7 +142,7 @@ void Draw_phase_diagram(Canvas& canvas, const Spectrum& s, TColor draw_colour)
 // -U_range..+U_range. The real part writes its frequency labels after the curve (over it),
 // the imaginary part before its value axis.
 struct ComplexPart {
-    int frame_top;
+    spectrum_geometry::SpectrumDiagram (*diagram)(long double U_range);
     int rect_top;
     int rect_bottom;
     const char* name;
@@ -183,14 +150,16 @@ struct ComplexPart {
     bool labels_last;
 };
 
-const ComplexPart real_part{2, 0, 211, "Realteil", re_colour, true};
-const ComplexPart imaginary_part{210, 210, 421, "Imaginärteil", im_colour, false};
+const ComplexPart real_part{spectrum_geometry::Real_part_diagram, 0, 211, "Realteil", re_colour,
+                            true};
+const ComplexPart imaginary_part{spectrum_geometry::Imaginary_part_diagram, 210, 421,
+                                 "Imaginärteil", im_colour, false};
 
 void Draw_complex_part_diagram(Canvas& canvas, const ComplexPart& part,
                                const OneBased<long double, n_omega>& values, long double U_range,
                                TColor draw_colour)
 {
-    const SpectrumDiagram d{part.frame_top, 210, 25, -U_range, U_range};
+    const SpectrumDiagram d = part.diagram(U_range);
     const int f_axis_y = d.y_of_v(0.0L);
 
     Set_pen(canvas, draw_colour, 1, PenStyle::psSolid);

@@ -5,46 +5,19 @@
 
 #include "canvas/diagram_pen.h"
 #include "signal/number_text.h"
+#include "timeplot/time_geometry.h"
 
 namespace {
 
-// Displayed ranges, the same in all three diagrams: the support-time limits stretched by 1.2.
-const long double t_min = -1.0L * 1.2L;
-const long double t_max = 1.0L * 1.2L;
-const long double u_min = -1.0L;
-const long double u_max = 1.0L;
-
-// Placement of one diagram in the client area; everything else derives from these.
-struct TimeDiagram {
-    int frame_left;
-    int frame_top;
-    int frame_width;
-    int frame_height;
-    int margin;
-    // Rows of the voltage axis' tip and bottom end, relative to the plot's top and bottom.
-    int axis_above;
-    int axis_below;
-
-    int plot_left() const { return frame_left + 5; }
-    int plot_width() const { return frame_width - 35; }
-    int plot_height() const { return frame_height - 2 * margin; }
-    int base_y() const { return frame_top + frame_height - margin; }
-
-    int x_of_t(long double t) const
-    {
-        return plot_left() + To_pixel((t - t_min) / (t_max - t_min) * plot_width());
-    }
-    int y_of_u(long double v) const
-    {
-        return base_y() - To_pixel((v - u_min) / (u_max - u_min) * plot_height());
-    }
-    int zero_y() const { return y_of_u(0.0L); }
-    int x0() const { return x_of_t(0.0L); }
-};
-
-const TimeDiagram signal_diagram{210, 420, 380, 293, 35, 15, 5};
-const TimeDiagram even_diagram{210, 0, 380, 210, 25, 10, 10};
-const TimeDiagram odd_diagram{210, 210, 380, 210, 25, 10, 10};
+using time_geometry::even_diagram;
+using time_geometry::odd_diagram;
+using time_geometry::signal_diagram;
+using time_geometry::Support_marker;
+using time_geometry::t_max;
+using time_geometry::t_min;
+using time_geometry::TimeDiagram;
+using time_geometry::u_max;
+using time_geometry::u_min;
 
 void Draw_frame(Canvas& canvas, const TimeDiagram& d, TColor draw_colour)
 {
@@ -151,11 +124,11 @@ void Draw_signal_diagram(Canvas& canvas, const SupportTable& table, TColor draw_
     Set_pen(canvas, signal_colour, 3, PenStyle::psSolid);
     canvas.MoveTo(d.x_of_t(t_min), zero_y);
     for (int i = 1; i <= table.nstuetz; ++i) {
-        const int xi = d.x_of_t(table.t_calc[i]);
-        const int yi = d.y_of_u(U_of_t(table, table.t_calc[i]));
-        canvas.LineTo(xi, yi);
+        const time_geometry::PixelPoint p = Support_marker(table, i);
+        canvas.LineTo(p.x, p.y);
         Set_pen(canvas, draw_colour, 1, PenStyle::psSolid);
-        canvas.Ellipse(xi - 5, yi - 5, xi + 6, yi + 6);
+        const int r = time_geometry::support_marker_radius;
+        canvas.Ellipse(p.x - r, p.y - r, p.x + r + 1, p.y + r + 1);
         Set_pen(canvas, signal_colour, 3, PenStyle::psSolid);
     }
     canvas.LineTo(d.x_of_t(t_max), zero_y);
@@ -171,7 +144,7 @@ void Draw_part_diagram(Canvas& canvas, const SupportTable& table, TColor draw_co
     std::array<long double, 351> samples{};
     const int plot_width = d.plot_width();
     for (int j = 0; j <= plot_width; ++j) {
-        const long double t_j = ((t_max - t_min) / plot_width) * j + t_min;
+        const long double t_j = d.t_of_sample(j);
         if (sign > 0) {
             samples[j] = (U_of_t(table, t_j) + U_of_t(table, -t_j)) / 2.0L;
         } else {
