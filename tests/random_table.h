@@ -40,7 +40,14 @@ inline SupportTable Random_plausible_table(std::mt19937& rng)
     table.u[1] = 0.0L;
     table.u[n] = 0.0L;
     // The last point at 0 V must not sit on its neighbour either.
-    if (n >= 2 && table.t[n] == table.t[n - 1] && table.u[n - 1] == 0.0L) table.u[n - 1] = 0.5L;
+    if (table.t[n] == table.t[n - 1] && table.u[n - 1] == 0.0L) {
+        if (n > 2) {
+            table.u[n - 1] = 0.5L;
+        } else {
+            table.t[1] = -1.0L;
+            table.t[2] = 1.0L;
+        }
+    }
     Derive_t_calc(table);
     return table;
 }
