@@ -154,6 +154,7 @@ TForm1::TForm1(QWidget* parent)
     order << Bstuetzende << Bstuetzreset << Bhintergrund << Bende << Bdruck << Enstuetz;
     for (qsizetype k = 1; k < order.size(); ++k) setTabOrder(order[k - 1], order[k]);
     Connect_entry_events();
+    point_drag_ = New_point_drag();
 }
 
 QLineEdit* TForm1::New_edit(const char* name, int x, int y, int width)
@@ -229,6 +230,7 @@ void TForm1::Redraw_all()
     Show_values();
     Draw_time_signal(canvas_, table_, display_);
     Draw_spectrum(canvas_, table_, display_, spectrum_);
+    picture_shows_table_ = true;
     update();
     if (focused != nullptr && RGlinear->isAncestorOf(focused) && focusWidget() != focused) {
         focused->setFocus(Qt::OtherFocusReason);
@@ -238,6 +240,7 @@ void TForm1::Redraw_all()
 void TForm1::Clear_picture()
 {
     RGlinear->setVisible(false);
+    picture_shows_table_ = false;
     // The outer size covers the client area with room to spare.
     const QRect frame = frameGeometry();
     Paint_background(canvas_, display_, frame.width(), frame.height());

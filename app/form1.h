@@ -11,6 +11,7 @@
 #include "spectrum/spectrum.h"
 
 class ExitFocus;
+class PointDrag;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -72,6 +73,11 @@ public:
     const QImage& Picture() const { return picture_; }
     const SupportTable& Table() const { return table_; }
     const DisplayState& Display() const { return display_; }
+    // True while the picture shows the table (drawn by the redraw cycle, not cleared since).
+    bool Picture_shows_table() const { return picture_shows_table_; }
+    // A change of the table made in the picture (form1_drag.cpp): stored like a typed entry
+    // (the function list shows no item) and drawn by the redraw cycle.
+    void Apply_picture_change(const SupportTable& table);
 
     // Controls, named as on the form (objectName too).
     QFrame* PStuetz;
@@ -101,6 +107,7 @@ protected:
 
 private:
     ExitFocus* New_exit_focus();
+    PointDrag* New_point_drag();
     void Attach_entry_handlers(ValueEdit* edit, bool count);
     void Connect_entry_events();
 
@@ -114,4 +121,6 @@ private:
     QImage picture_;  // the whole client area; paintEvent shows it
     Canvas canvas_;   // draws into picture_
     bool started_ = false;
+    bool picture_shows_table_ = false;
+    PointDrag* point_drag_;  // drags, inserts and deletes support points in the U(t) diagram
 };

@@ -3,7 +3,7 @@
 # targets) and runs each once; any data race or lock-order report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-targets=(spectrum_test grid_workers_test spectrum_diagrams_test form1_test)
+targets=(spectrum_test grid_workers_test spectrum_diagrams_test form1_test point_drag_test)
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRAFELD_TSAN=ON \
