@@ -164,6 +164,7 @@ TForm1::TForm1(QWidget* parent)
         Draw_picture();
         update();
     });
+    point_drag_ = New_point_drag();
 }
 
 QLineEdit* TForm1::New_edit(const char* name, int x, int y, int width)

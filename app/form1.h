@@ -12,6 +12,7 @@
 
 class ExitFocus;
 class PictureOverlay;
+class PointDrag;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -75,6 +76,11 @@ public:
     const Spectrum& Current_spectrum() const { return spectrum_; }
     const SupportTable& Table() const { return table_; }
     const DisplayState& Display() const { return display_; }
+    // True while the picture shows the table (drawn by the redraw cycle, not cleared since).
+    bool Picture_shows_table() const { return picture_drawn_; }
+    // A change of the table made in the picture (form1_drag.cpp): stored like a typed entry
+    // (the function list shows no item) and drawn by the redraw cycle.
+    void Apply_picture_change(const SupportTable& table);
 
     // Controls, named as on the form (objectName too).
     QFrame* PStuetz;
@@ -104,6 +110,7 @@ protected:
 
 private:
     ExitFocus* New_exit_focus();
+    PointDrag* New_point_drag();
     void Attach_entry_handlers(ValueEdit* edit, bool count);
     void Connect_entry_events();
 
@@ -126,4 +133,5 @@ private:
     bool picture_drawn_ = false;  // the diagrams are on it (not just cleared)
     bool started_ = false;
     PictureOverlay* overlay_ = nullptr;  // read-outs over the picture and its context menu
+    PointDrag* point_drag_;  // drags, inserts and deletes support points in the U(t) diagram
 };

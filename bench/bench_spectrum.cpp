@@ -1,5 +1,5 @@
 // Compute_spectrum on the 20-point table against the irreducible work measured in the same
-// run: one sincosl per support time and grid frequency (1000 x 20 calls).
+// run: one sincosl per support time and grid frequency (1000 x 20 calls) on one thread.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -18,7 +18,9 @@ void BM_Compute_spectrum(benchmark::State& state)
         benchmark::DoNotOptimize(spectrum);
     }
 }
-BENCHMARK(BM_Compute_spectrum)->Unit(benchmark::kMillisecond);
+// Wall-clock time: the work is spread over the worker threads, which CPU time of the
+// calling thread would not count.
+BENCHMARK(BM_Compute_spectrum)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_sincosl_floor(benchmark::State& state)
 {
@@ -36,6 +38,6 @@ void BM_sincosl_floor(benchmark::State& state)
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(BM_sincosl_floor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_sincosl_floor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: under the German locale and under C,
-# then once more built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# the spectrum and window tests once under ThreadSanitizer, then everything once more built with
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 # Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,6 +21,7 @@ run_tests() {
 bash scripts/build.sh build
 run_tests build
 bash scripts/check_package.sh build
+bash scripts/tsan.sh
 
 bash scripts/build.sh build-asan -DMIRAFELD_SANITIZE=ON
 # Any sanitizer report fails the test it happens in.

@@ -3,6 +3,8 @@
 #include "signal/one_based.h"
 #include "signal/support_table.h"
 
+class GridWorkers;
+
 // The frequency grid: n_omega angular frequencies, step (omega_max - omega_min) / (n_omega - 1),
 // omega_k = step * k + omega_min for k = 1..n_omega (so it starts one step above omega_min).
 inline constexpr int n_omega = 1000;
@@ -27,4 +29,9 @@ long double Omega_of_k(int k);
 // Computes the spectrum of the polyline (t_calc[i], u[i]), i = 1..nstuetz, in closed form,
 // segment by segment, in extended precision. linear_scale chooses what U_abs and U_abs_max
 // hold. Zero-length segments are skipped; fewer than two points give a zero spectrum.
+// The grid points are shared out over all cores (Shared_grid_workers); every value is the same,
+// bit for bit, as one thread computes it.
 void Compute_spectrum(const SupportTable& table, bool linear_scale, Spectrum& out);
+// The same on the given workers (a single-thread GridWorkers computes everything in the caller).
+void Compute_spectrum(const SupportTable& table, bool linear_scale, Spectrum& out,
+                      GridWorkers& workers);

@@ -1,0 +1,335 @@
+#include "app/point_drag.h"
+
+#include <cmath>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QWidget>
+
+#include "signal/plausibility.h"
+#include "timeplot/time_geometry.h"
+
+namespace {
+
+using time_geometry::signal_diagram;
+using time_geometry::Support_marker;
+
+constexpr std::size_t undo_depth = 100;
+
+bool Same_table(const SupportTable& a, const SupportTable& b)
+{
+    if (a.nstuetz != b.nstuetz) return false;
+    for (int i = 1; i <= a.nstuetz; ++i) {
+        if (a.t[i] != b.t[i] || a.u[i] != b.u[i]) return false;
+    }
+    return true;
+}
+
+long long Squared_distance(QPoint a, QPoint b)
+{
+    const long long dx = a.x() - b.x();
+    const long long dy = a.y() - b.y();
+    return dx * dx + dy * dy;
+}
+
+QPoint To_qpoint(time_geometry::PixelPoint p) { return {p.x, p.y}; }
+
+// Squared distance from p to the line piece a..b, in px^2.
+double Squared_distance_to_piece(QPoint p, QPoint a, QPoint b)
+{
+    const double abx = b.x() - a.x(), aby = b.y() - a.y();
+    const double apx = p.x() - a.x(), apy = p.y() - a.y();
+    const double len2 = abx * abx + aby * aby;
+    double s = len2 > 0 ? (apx * abx + apy * aby) / len2 : 0;
+    s = s < 0 ? 0 : (s > 1 ? 1 : s);
+    const double dx = apx - s * abx, dy = apy - s * aby;
+    return dx * dx + dy * dy;
+}
+
+SnapStep Step_of(Qt::KeyboardModifiers modifiers)
+{
+    return modifiers & Qt::ShiftModifier ? SnapStep::thousandth : SnapStep::hundredth;
+}
+
+}  // namespace
+
+PointDrag::PointDrag(QWidget* form, PointDragHost host)
+    : QObject(form), form_(form), host_(std::move(host))
+{
+    setObjectName(QStringLiteral("PointDrag"));
+    form_->setMouseTracking(true);
+    form_->installEventFilter(this);
+    // Undo and redo keys reach the focused edit first: they are looked at application-wide.
+    qApp->installEventFilter(this);
+    frame_timer_.setSingleShot(true);
+    frame_timer_.setTimerType(Qt::PreciseTimer);
+    connect(&frame_timer_, &QTimer::timeout, this, &PointDrag::Draw_frame);
+    clock_.start();
+}
+
+int PointDrag::Point_at(QPoint pos) const
+{
+    if (!host_.picture_shows_table()) return 0;
+    const SupportTable& table = host_.table();
+    if (table.nstuetz < 2 || Check_plausibility(table).fault != PlausibilityFault::none) return 0;
+    int best = 0;
+    long long best_d2 = static_cast<long long>(grab_radius) * grab_radius;
+    for (int i = 1; i <= table.nstuetz; ++i) {
+        const long long d2 = Squared_distance(pos, To_qpoint(Support_marker(table, i)));
+        // Among markers on the same spot the later point wins, as it is drawn on top.
+        if (d2 <= best_d2) {
+            best = i;
+            best_d2 = d2;
+        }
+    }
+    return best;
+}
+
+int PointDrag::Segment_at(QPoint pos) const
+{
+    if (!host_.picture_shows_table()) return 0;
+    const SupportTable& table = host_.table();
+    if (table.nstuetz < 2 || Check_plausibility(table).fault != PlausibilityFault::none) return 0;
+    int best = 0;
+    double best_d2 = grab_radius * grab_radius;
+    for (int i = 1; i < table.nstuetz; ++i) {
+        const double d2 = Squared_distance_to_piece(pos, To_qpoint(Support_marker(table, i)),
+                                                    To_qpoint(Support_marker(table, i + 1)));
+        if (d2 <= best_d2) {
+            best = i;
+            best_d2 = d2;
+        }
+    }
+    return best;
+}
+
+bool PointDrag::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == form_) {
+        return Key(static_cast<QKeyEvent*>(event));
+    }
+    if (watched != form_) return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        return Press(static_cast<QMouseEvent*>(event));
+    case QEvent::MouseMove:
+        Move(static_cast<QMouseEvent*>(event));
+        return false;
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) Release();
+        return false;
+    case QEvent::MouseButtonDblClick:
+        return Double_click(static_cast<QMouseEvent*>(event));
+    default:
+        return false;
+    }
+}
+
+bool PointDrag::Leave_edit_and_show_table()
+{
+    if (!host_.leave_current_edit()) {
+        rejected_.start();
+        return false;
+    }
+    const SupportTable& table = host_.table();
+    if (Check_plausibility(table).fault != PlausibilityFault::none) return false;
+    // Storing a typed value cleared the picture: the diagram the user aims at comes back with
+    // what was typed.
+    if (!host_.picture_shows_table()) host_.apply(table);
+    return true;
+}
+
+bool PointDrag::Press(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || Dragging()) return false;
+    const QPoint pos = event->position().toPoint();
+    if (Point_at(pos) == 0) return false;
+    if (Just_rejected()) return true;
+    if (!Leave_edit_and_show_table()) return true;
+    const int i = Point_at(pos);
+    if (i == 0) return true;
+    grabbed_ = i;
+    before_drag_ = host_.table();
+    grab_offset_ = To_qpoint(Support_marker(before_drag_, i)) - pos;
+    pending_ = false;
+    form_->setCursor(Qt::ClosedHandCursor);
+    return true;
+}
+
+void PointDrag::Move(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (!Dragging()) {
+        if (event->buttons() == Qt::NoButton) Update_cursor(pos);
+        return;
+    }
+    pending_pos_ = pos;
+    pending_fine_ = Step_of(event->modifiers()) == SnapStep::thousandth;
+    pending_ = true;
+    Schedule_frame();
+}
+
+void PointDrag::Schedule_frame()
+{
+    if (frame_timer_.isActive()) return;
+    const QScreen* screen = form_->screen();
+    const double hz = screen != nullptr && screen->refreshRate() >= 1 ? screen->refreshRate() : 60;
+    const qint64 period_ns = static_cast<qint64>(1e9 / hz);
+    const qint64 since = last_frame_ns_ < 0 ? period_ns : clock_.nsecsElapsed() - last_frame_ns_;
+    // A zero wait still lets the moves already queued arrive first: one frame takes them all.
+    const qint64 wait_ns = since >= period_ns ? 0 : period_ns - since;
+    frame_timer_.start(static_cast<int>((wait_ns + 999'999) / 1'000'000));
+}
+
+void PointDrag::Draw_frame()
+{
+    if (!Dragging() || !pending_) return;
+    pending_ = false;
+    last_frame_ns_ = clock_.nsecsElapsed();
+    const QPoint at = pending_pos_ + grab_offset_;
+    SupportTable table = host_.table();
+    const PointPlace place =
+        Constrain_drag(table, grabbed_, signal_diagram.t_of_x(at.x()),
+                       signal_diagram.u_of_y(at.y()),
+                       pending_fine_ ? SnapStep::thousandth : SnapStep::hundredth);
+    if (place.t != table.t[grabbed_] || place.u != table.u[grabbed_]) {
+        Move_point(table, grabbed_, place);
+        host_.apply(table);
+    }
+    emit Frame_drawn();
+}
+
+void PointDrag::Release()
+{
+    if (!Dragging()) return;
+    // The last position is always drawn, however soon the button is let go.
+    frame_timer_.stop();
+    Draw_frame();
+    grabbed_ = 0;
+    if (!Same_table(before_drag_, host_.table())) Record(before_drag_);
+    Update_cursor(form_->mapFromGlobal(QCursor::pos()));
+}
+
+bool PointDrag::Double_click(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) return false;
+    // The press before this grabbed the point: a double click is no drag.
+    frame_timer_.stop();
+    pending_ = false;
+    grabbed_ = 0;
+    const QPoint pos = event->position().toPoint();
+    const int point = Point_at(pos);
+    const int segment = point == 0 ? Segment_at(pos) : 0;
+    const int n = host_.table().nstuetz;
+    const bool inner = point > 1 && point < n;
+    if (!inner && segment == 0) return point != 0;
+    if (Just_rejected() || !Leave_edit_and_show_table()) return true;
+    SupportTable table = host_.table();
+    if (table.nstuetz != n) return true;
+    bool changed = false;
+    if (inner) {
+        changed = Delete_point(table, point);
+    } else {
+        changed = Insert_point(table, segment, signal_diagram.t_of_x(pos.x()),
+                               signal_diagram.u_of_y(pos.y()), Step_of(event->modifiers()));
+    }
+    if (changed) {
+        const SupportTable before = host_.table();
+        host_.apply(table);
+        Record(before);
+    }
+    Update_cursor(pos);
+    return true;
+}
+
+bool PointDrag::Just_rejected() const
+{
+    // The rest of the click (or double click) that brought the box belongs to it: one box.
+    return rejected_.isValid() && rejected_.elapsed() < QApplication::doubleClickInterval();
+}
+
+void PointDrag::Record(const SupportTable& before)
+{
+    undo_.push_back({before, host_.table()});
+    if (undo_.size() > undo_depth) undo_.erase(undo_.begin());
+    redo_.clear();
+}
+
+bool PointDrag::Undo()
+{
+    if (undo_.empty() || Dragging()) return false;
+    // A table changed since by typing or the function list is not ours to roll back.
+    if (!Same_table(undo_.back().after, host_.table())) {
+        undo_.clear();
+        redo_.clear();
+        return false;
+    }
+    if (!host_.leave_current_edit()) return true;
+    if (!Same_table(undo_.back().after, host_.table())) {
+        undo_.clear();
+        redo_.clear();
+        return false;
+    }
+    const Step step = undo_.back();
+    undo_.pop_back();
+    redo_.push_back(step);
+    host_.apply(step.before);
+    return true;
+}
+
+bool PointDrag::Redo()
+{
+    if (redo_.empty() || Dragging()) return false;
+    if (!Same_table(redo_.back().before, host_.table())) {
+        undo_.clear();
+        redo_.clear();
+        return false;
+    }
+    if (!host_.leave_current_edit()) return true;
+    if (!Same_table(redo_.back().before, host_.table())) {
+        undo_.clear();
+        redo_.clear();
+        return false;
+    }
+    const Step step = redo_.back();
+    redo_.pop_back();
+    undo_.push_back(step);
+    host_.apply(step.after);
+    return true;
+}
+
+bool PointDrag::Key(QKeyEvent* event)
+{
+    const bool undo = event->matches(QKeySequence::Undo);
+    const bool redo = event->matches(QKeySequence::Redo) ||
+                      event->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y) ||
+                      event->keyCombination() ==
+                          QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
+    if (!undo && !redo) return false;
+    // An edit with typing of its own to undo keeps its keys.
+    if (const auto* edit = qobject_cast<const QLineEdit*>(form_->focusWidget())) {
+        if (undo ? edit->isUndoAvailable() : edit->isRedoAvailable()) return false;
+    }
+    if (undo ? undo_.empty() : redo_.empty()) return false;
+    if (undo) {
+        Undo();
+    } else {
+        Redo();
+    }
+    return true;
+}
+
+void PointDrag::Update_cursor(QPoint pos)
+{
+    if (Point_at(pos) != 0) {
+        form_->setCursor(Qt::OpenHandCursor);
+    } else if (Segment_at(pos) != 0) {
+        form_->setCursor(Qt::CrossCursor);
+    } else {
+        form_->unsetCursor();
+    }
+}

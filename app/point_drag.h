@@ -1,0 +1,102 @@
+// Shaping the pulse with the mouse in the U(t) diagram: drag a support point, double-click to
+// insert or delete one, undo and redo those changes.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPoint>
+#include <QTimer>
+
+#include "app/drag_rules.h"
+#include "signal/support_table.h"
+
+class QMouseEvent;
+class QKeyEvent;
+class QWidget;
+
+// What the drag needs from the form.
+struct PointDragHost {
+    // The table as the form holds it.
+    std::function<const SupportTable&()> table;
+    // True while the picture shows that table (drawn by the redraw cycle, not cleared since).
+    std::function<bool()> picture_shows_table;
+    // The "leave the current edit" check of the buttons: false when the focused edit's text
+    // was rejected (its box has been shown).
+    std::function<bool()> leave_current_edit;
+    // A user change of the table: store it, clear the function list's item, run the redraw
+    // cycle (rows, edits, all diagrams).
+    std::function<void(const SupportTable&)> apply;
+};
+
+// Watches the form's mouse and keys. A press within grab_radius px of a support-point marker
+// grabs the point, moves drag it (snapped and kept plausible by Constrain_drag; Shift for the
+// finer grid), the release drops it. Redraws are paced to one per displayed frame and always
+// show the newest position. A double click on an inner point deletes it, on the polyline
+// between two points inserts one. Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo; one drag is one
+// step. Every change first passes the "leave the current edit" check.
+class PointDrag : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int grab_radius = 5;
+
+    // form must outlive this object; it gets mouse tracking (for the cursor).
+    PointDrag(QWidget* form, PointDragHost host);
+
+    // The support point (1..nstuetz) whose marker is nearest to pos within grab_radius, or 0;
+    // 0 also when the picture does not show a plausible table.
+    int Point_at(QPoint pos) const;
+    // The segment i (points i and i + 1) whose line passes nearest to pos within grab_radius,
+    // or 0.
+    int Segment_at(QPoint pos) const;
+
+    bool Dragging() const { return grabbed_ > 0; }
+    // Undo and redo of the drag, insert and delete steps; false when there is nothing to do.
+    bool Undo();
+    bool Redo();
+
+signals:
+    // A drag frame has been drawn (the picture shows the newest position).
+    void Frame_drawn();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Step {
+        SupportTable before;
+        SupportTable after;
+    };
+
+    bool Press(QMouseEvent* event);
+    void Move(QMouseEvent* event);
+    void Release();
+    bool Double_click(QMouseEvent* event);
+    bool Key(QKeyEvent* event);
+    // Runs the edit check; true when the picture afterwards shows a plausible table (redrawn
+    // if the check stored a typed value).
+    bool Leave_edit_and_show_table();
+    // True within a double-click time after the edit check rejected a text.
+    bool Just_rejected() const;
+    void Schedule_frame();
+    void Draw_frame();
+    void Record(const SupportTable& before);
+    void Update_cursor(QPoint pos);
+
+    QWidget* form_;
+    PointDragHost host_;
+    int grabbed_ = 0;          // point being dragged, 0 when none
+    QPoint grab_offset_;       // marker centre minus the press position
+    SupportTable before_drag_;
+    QPoint pending_pos_;       // newest pointer position not yet drawn
+    bool pending_fine_ = false;
+    bool pending_ = false;
+    QTimer frame_timer_;
+    QElapsedTimer clock_;
+    QElapsedTimer rejected_;     // since the edit check last rejected a text
+    qint64 last_frame_ns_ = -1;  // start of the last drag frame on clock_
+    std::vector<Step> undo_;
+    std::vector<Step> redo_;
+};

@@ -1,0 +1,330 @@
+// Shaping the pulse with the mouse in the real form, offscreen: drags, inserts, deletes, undo
+// and redo, the edit check, and the picture that follows.
+#include "app/point_drag.h"
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "app/form1.h"
+#include "app/message_box.h"
+#include "canvas/picture.h"
+#include "signal/number_text.h"
+#include "spectrum/spectrum_diagrams.h"
+#include "tests/table_of.h"
+#include "timeplot/time_diagrams.h"
+#include "timeplot/time_geometry.h"
+
+namespace {
+
+using time_geometry::signal_diagram;
+
+long double Typed(const char* text) { return std::strtold(text, nullptr); }
+
+// The picture of table as the redraw cycle draws it in a fresh window.
+QImage Fresh_picture(const SupportTable& table, const DisplayState& display)
+{
+    Spectrum spectrum;
+    QImage image = New_picture_image(display);
+    Canvas canvas(image);
+    Paint_background(canvas, display, client_width, client_height);
+    Draw_time_signal(canvas, table, display);
+    Draw_spectrum(canvas, table, display, spectrum);
+    return image;
+}
+
+bool Same_table(const SupportTable& a, const SupportTable& b)
+{
+    if (a.nstuetz != b.nstuetz) return false;
+    for (int i = 1; i <= max_points; ++i) {
+        if (a.t[i] != b.t[i] || a.u[i] != b.u[i] || a.t_calc[i] != b.t_calc[i]) return false;
+    }
+    return true;
+}
+
+QPoint Pixel_of(long double t, long double u)
+{
+    return {signal_diagram.x_of_t(t), signal_diagram.y_of_u(u)};
+}
+
+QPoint Marker(const SupportTable& table, int i)
+{
+    const auto p = time_geometry::Support_marker(table, i);
+    return {p.x, p.y};
+}
+
+class PointDragTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Set_message_answerer([this](const MessageRequest& request) {
+            boxes.push_back(request);
+            return TModalResult::mrOk;
+        });
+        form = std::make_unique<TForm1>();
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        drag = form->findChild<PointDrag*>(QStringLiteral("PointDrag"));
+        ASSERT_NE(drag, nullptr);
+        QObject::connect(drag, &PointDrag::Frame_drawn, [this] { ++frames; });
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        Set_message_answerer({});
+    }
+
+    QWindow* Window() { return form->windowHandle(); }
+
+    // A table as if picked: stored and drawn.
+    void Show(const SupportTable& table) { form->Apply_picture_change(table); }
+
+    void Press(QPoint p) { QTest::mousePress(Window(), Qt::LeftButton, {}, p); }
+    void Move_to(QPoint p) { QTest::mouseMove(Window(), p); }
+    void Release(QPoint p) { QTest::mouseRelease(Window(), Qt::LeftButton, {}, p); }
+    void Drag(QPoint from, QPoint to, int steps = 8)
+    {
+        Press(from);
+        for (int s = 1; s <= steps; ++s) Move_to(from + (to - from) * s / steps);
+        Release(to);
+    }
+    void Double_click(QPoint p) { QTest::mouseDClick(Window(), Qt::LeftButton, {}, p); }
+    void Keys(Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        QTest::keyClick(Window(), key, modifiers);
+    }
+
+    void Expect_picture_of_table()
+    {
+        EXPECT_TRUE(form->Picture_shows_table());
+        EXPECT_EQ(form->Picture(), Fresh_picture(form->Table(), form->Display()));
+    }
+
+    std::unique_ptr<TForm1> form;
+    PointDrag* drag = nullptr;
+    std::vector<MessageRequest> boxes;
+    int frames = 0;
+};
+
+// A drag moves the point in steps the edits and the picture follow; the result is the table
+// the same numbers typed in give, bit for bit, and its picture is a fresh drawing of it.
+TEST_F(PointDragTest, EditsAndPictureFollowTheDrag)
+{
+    Show(Table_of({-0.5L, -0.2L, 0.3L, 0.6L}, {0, 0.5L, 0.8L, 0}));
+    form->CBwahl->setCurrentIndex(3);
+    const QPoint start = Marker(form->Table(), 2);
+    Press(start);
+    ASSERT_TRUE(drag->Dragging());
+    // Each move, once its frame is drawn, shows in the row's edits.
+    const struct {
+        long double t, u;
+        const char *t_text, *u_text;
+    } path[] = {{-0.3L, 0.5L, "-0.30000", "+0.50000"},
+                {-0.1L, 0.2L, "-0.10000", "+0.20000"},
+                {0.1L, -0.4L, "+0.10000", "-0.40000"}};
+    for (const auto& p : path) {
+        Move_to(Pixel_of(p.t, p.u));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->Et[2]->text() == p.t_text; }, 1000));
+        EXPECT_EQ(form->Eu[2]->text(), QString::fromLatin1(p.u_text));
+        Expect_picture_of_table();
+    }
+    Release(Pixel_of(0.1L, -0.4L));
+    EXPECT_FALSE(drag->Dragging());
+    EXPECT_EQ(form->CBwahl->currentIndex(), -1);
+    EXPECT_TRUE(boxes.empty());
+    const SupportTable typed = Table_of({-0.5L, Typed("0.1"), 0.3L, 0.6L}, {0, Typed("-0.4"), 0.8L, 0});
+    EXPECT_TRUE(Same_table(form->Table(), typed));
+    EXPECT_EQ(form->Picture(), Fresh_picture(typed, form->Display()));
+    // Past a neighbour the point stops at its time (a vertical edge).
+    Drag(Marker(form->Table(), 2), Pixel_of(0.9L, 0.1L));
+    EXPECT_EQ(form->Table().t[2], 0.3L);
+    EXPECT_EQ(form->Table().u[2], Typed("0.1"));
+    Expect_picture_of_table();
+}
+
+TEST_F(PointDragTest, EndsMoveInTimeOnlyAndTheLastPositionIsDrawn)
+{
+    Show(Table_of({-0.5L, 0.0L, 0.5L}, {0, 1, 0}));
+    // Straight to the release with no frame in between: the release draws the last position.
+    Press(Marker(form->Table(), 3));
+    Move_to(Pixel_of(0.8L, 0.7L));
+    Release(Pixel_of(0.8L, 0.7L));
+    EXPECT_EQ(form->Table().t[3], Typed("0.8"));
+    EXPECT_EQ(form->Table().u[3], 0.0L);
+    Expect_picture_of_table();
+}
+
+// Many moves queued at once are drawn as one frame, of the last of them.
+TEST_F(PointDragTest, QueuedMovesCoalesceIntoOneFrame)
+{
+    Show(Table_of({-0.5L, 0.0L, 0.5L}, {0, 1, 0}));
+    Press(Marker(form->Table(), 2));
+    frames = 0;
+    for (int k = 1; k <= 40; ++k) {
+        const QPoint p = Pixel_of(-0.4L + k * 0.01L, 0.5L);
+        QCoreApplication::postEvent(form.get(), new QMouseEvent(QEvent::MouseMove, p, form->mapToGlobal(p),
+                                                                Qt::NoButton, Qt::LeftButton, {}));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames > 0; }, 1000));
+    QTest::qWait(50);
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(form->Table().t[2], Typed("0"));
+    Release(Pixel_of(0.0L, 0.5L));
+    Expect_picture_of_table();
+}
+
+TEST_F(PointDragTest, CursorShowsWhatCanBeGrabbed)
+{
+    Show(Table_of({-0.5L, 0.0L, 0.5L}, {0, 1, 0}));
+    Move_to(Marker(form->Table(), 2) + QPoint(3, -3));
+    EXPECT_EQ(form->cursor().shape(), Qt::OpenHandCursor);
+    Move_to(Pixel_of(-0.8L, -0.8L));
+    EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
+    Move_to(Pixel_of(-0.25L, 0.5L));
+    EXPECT_EQ(form->cursor().shape(), Qt::CrossCursor);
+    Press(Marker(form->Table(), 2));
+    EXPECT_EQ(form->cursor().shape(), Qt::ClosedHandCursor);
+    Release(Marker(form->Table(), 2));
+    // A press farther than 5 px from every marker grabs nothing.
+    Press(Marker(form->Table(), 2) + QPoint(6, 0));
+    EXPECT_FALSE(drag->Dragging());
+    Release(Marker(form->Table(), 2) + QPoint(6, 0));
+}
+
+TEST_F(PointDragTest, InsertAndDeleteAtTheLimits)
+{
+    std::vector<long double> t, u;
+    for (int i = 0; i < max_points; ++i) {
+        t.push_back(-0.95L + i * 0.1L);
+        u.push_back(i == 0 || i == max_points - 1 ? 0 : (i % 2 ? 0.5L : -0.5L));
+    }
+    Show(Table_of(t, u));
+    const SupportTable full = form->Table();
+    // Twenty points: no insert.
+    const QPoint mid = (Marker(full, 5) + Marker(full, 6)) / 2;
+    Double_click(mid);
+    EXPECT_EQ(form->Table().nstuetz, max_points);
+    // Delete point 5: 19 points, the rows move up, the count edit follows.
+    Double_click(Marker(full, 5));
+    ASSERT_EQ(form->Table().nstuetz, 19);
+    EXPECT_EQ(form->Enstuetz->text(), QStringLiteral("  19"));
+    EXPECT_EQ(form->Table().t[5], full.t[6]);
+    EXPECT_FALSE(form->Et[20]->isEnabled());
+    EXPECT_EQ(form->CBwahl->currentIndex(), -1);
+    Expect_picture_of_table();
+    // Insert between the new points 4 and 5, snapped: 20 again.
+    Double_click(Pixel_of(-0.6L, 0.5L));
+    ASSERT_EQ(form->Table().nstuetz, max_points);
+    EXPECT_EQ(form->Table().t[5], Typed("-0.6"));
+    EXPECT_EQ(form->Table().u[5], Typed("0.5"));
+    EXPECT_TRUE(form->Et[20]->isEnabled());
+    Expect_picture_of_table();
+
+    // Two points left: the ends cannot be deleted.
+    Show(Table_of({-0.5L, 0.0L, 0.5L}, {0, 0.8L, 0}));
+    Double_click(Marker(form->Table(), 2));
+    ASSERT_EQ(form->Table().nstuetz, 2);
+    Double_click(Marker(form->Table(), 1));
+    Double_click(Marker(form->Table(), 2));
+    EXPECT_EQ(form->Table().nstuetz, 2);
+    EXPECT_EQ(form->Enstuetz->text(), QStringLiteral("  2"));
+    EXPECT_FALSE(form->Et[3]->isEnabled());
+    Expect_picture_of_table();
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(PointDragTest, UndoAndRedoOneStepPerDrag)
+{
+    const SupportTable start = Table_of({-0.5L, 0.0L, 0.5L}, {0, 1, 0});
+    Show(start);
+    Drag(Marker(start, 2), Pixel_of(0.2L, 0.3L), 12);
+    const SupportTable dragged = form->Table();
+    ASSERT_FALSE(Same_table(dragged, start));
+    Double_click(Pixel_of(0.35L, 0.15L));
+    const SupportTable inserted = form->Table();
+    ASSERT_EQ(inserted.nstuetz, 4);
+
+    Keys(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Same_table(form->Table(), dragged));
+    Keys(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Same_table(form->Table(), start));
+    EXPECT_EQ(form->Et[2]->text(), QStringLiteral("+0.000"));
+    Expect_picture_of_table();
+    Keys(Qt::Key_Z, Qt::ControlModifier);  // nothing left
+    EXPECT_TRUE(Same_table(form->Table(), start));
+    Keys(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(Same_table(form->Table(), dragged));
+    Keys(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(Same_table(form->Table(), inserted));
+    EXPECT_EQ(form->Enstuetz->text(), QStringLiteral("  4"));
+    Expect_picture_of_table();
+
+    // A table changed by other means (the function list) ends the history.
+    Keys(Qt::Key_Z, Qt::ControlModifier);
+    form->CBwahl->setCurrentIndex(4);
+    form->CBchange();
+    const SupportTable picked = form->Table();
+    Keys(Qt::Key_Y, Qt::ControlModifier);
+    Keys(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Same_table(form->Table(), picked));
+    EXPECT_TRUE(boxes.empty());
+}
+
+// A drag goes behind the check of the focused edit: a rejected text shows its box once and
+// nothing changes; an accepted one is stored and drawn before the point is grabbed.
+TEST_F(PointDragTest, RejectedTextStopsTheDragWithOneBox)
+{
+    const SupportTable start = Table_of({-0.5L, 0.0L, 0.5L}, {0, 1, 0});
+    Show(start);
+    const QImage before = form->Picture();
+    form->Eu[3]->setFocus(Qt::OtherFocusReason);
+    form->Eu[3]->setText(QStringLiteral("abc"));
+    Drag(Marker(start, 2), Pixel_of(0.2L, 0.3L));
+    ASSERT_EQ(boxes.size(), 1U);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    Double_click(Marker(start, 2));
+    ASSERT_EQ(boxes.size(), 2U);  // one for the drag, one for the double click
+    EXPECT_EQ(boxes[0].type, TMsgDlgType::mtError);
+    EXPECT_FALSE(drag->Dragging());
+    EXPECT_TRUE(Same_table(form->Table(), start));
+    EXPECT_EQ(form->Picture(), before);
+    EXPECT_EQ(form->Eu[3]->text(), QStringLiteral("abc"));
+    EXPECT_EQ(form->focusWidget(), form->Eu[3]);
+
+    // Fixed text: stored, drawn, and the drag goes ahead.
+    form->Eu[3]->setText(QStringLiteral("0,0"));
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    Drag(Marker(form->Table(), 2), Pixel_of(0.2L, 0.3L));
+    EXPECT_EQ(boxes.size(), 2U);
+    EXPECT_EQ(form->Eu[3]->text(), QStringLiteral("+0.000"));
+    EXPECT_EQ(form->Table().t[2], Typed("0.2"));
+    EXPECT_EQ(form->Table().u[2], Typed("0.3"));
+    Expect_picture_of_table();
+}
+
+// Nothing to grab where the picture does not show the table: cleared after a typed entry,
+// or drawn from a table that "Rechnen" would refuse.
+TEST_F(PointDragTest, NothingToGrabWithoutAPlausiblePicture)
+{
+    SupportTable bad = Table_of({-0.5L, 0.0L, 0.5L}, {0, 1, 0.5L});
+    Show(bad);
+    Drag(Marker(bad, 2), Pixel_of(0.2L, 0.3L));
+    EXPECT_TRUE(Same_table(form->Table(), bad));
+    form->Clear_picture();
+    Show(Table_of({-0.5L, 0.0L, 0.5L}, {0, 1, 0}));
+    form->Clear_picture();
+    Drag(Marker(form->Table(), 2), Pixel_of(0.2L, 0.3L));
+    EXPECT_EQ(form->Table().t[2], 0.0L);
+    EXPECT_TRUE(boxes.empty());
+}
+
+}  // namespace
