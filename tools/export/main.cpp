@@ -4,19 +4,16 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include <QGuiApplication>
 
-#include "signal/entry_rules.h"
 #include "signal/number_text.h"
-#include "signal/plausibility.h"
 #include "signal/support_table.h"
 #include "spectrum/spectrum.h"
 #include "tools/export/export_csv.h"
 #include "tools/export/export_image.h"
+#include "tools/export/points_text.h"
 
 namespace {
 
@@ -109,43 +106,6 @@ std::optional<std::string> Parse_options(int argc, char** argv, Options& o)
         return "Genau eine der Optionen --function und --points ist anzugeben (siehe --help).";
     }
     if (!o.csv && !o.image) return "Keine Ausgabe gew\u00e4hlt: --csv oder --image angeben.";
-    return std::nullopt;
-}
-
-std::vector<std::string> Split(const std::string& s, char separator)
-{
-    std::vector<std::string> parts;
-    std::string part;
-    std::istringstream in(s);
-    while (std::getline(in, part, separator)) parts.push_back(part);
-    if (!s.empty() && s.back() == separator) parts.emplace_back();
-    return parts;
-}
-
-// Fills table from "t1:u1,t2:u2,..." with the window's rules; returns the message on refusal.
-std::optional<std::string> Table_from_points(const std::string& list, SupportTable& table)
-{
-    const std::vector<std::string> points = Split(list, ',');
-    const CountEntry count = Judge_count_text(std::to_string(points.size()));
-    if (!count.ok) return count.message;
-    table.nstuetz = count.value;
-    for (int i = 1; i <= count.value; ++i) {
-        const std::string& point = points[static_cast<std::size_t>(i - 1)];
-        const std::vector<std::string> tu = Split(point, ':');
-        if (tu.size() != 2) {
-            return "St\u00fctzstelle " + std::to_string(i) + " \"" + point +
-                   "\" hat nicht die Form  t:u .";
-        }
-        const ValueEntry t = Judge_value_text(tu[0]);
-        if (!t.ok) return t.message;
-        const ValueEntry u = Judge_value_text(tu[1]);
-        if (!u.ok) return u.message;
-        table.t[i] = t.value;
-        table.u[i] = u.value;
-    }
-    const Plausibility check = Check_plausibility(table);
-    if (check.fault != PlausibilityFault::none) return check.message;
-    Derive_t_calc(table);
     return std::nullopt;
 }
 
