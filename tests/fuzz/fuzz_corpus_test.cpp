@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fuzz/points_properties.h"
 #include "fuzz/text_properties.h"
 
 namespace {
@@ -35,6 +36,11 @@ TEST(FuzzCorpus, ValueTextsKeepTheirProperties)
 TEST(FuzzCorpus, CountTextsKeepTheirProperties)
 {
     EXPECT_GT(Replay("count_text", Check_count_text), 20);
+}
+
+TEST(FuzzCorpus, PointListsKeepTheirProperties)
+{
+    EXPECT_GT(Replay("points", Check_points_text), 20);
 }
 
 }  // namespace
