@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev ninja-build cmake g++
-          fonts-liberation2 xvfb xauth locales x11-utils)
+          fonts-liberation2 xvfb xauth locales x11-utils
+          clang libclang-rt-14-dev clang-tidy clang-format)
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi

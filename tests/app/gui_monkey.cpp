@@ -397,6 +397,8 @@ private:
                     drawn_pictures_, blank_pictures_, snapshots_asked_, snapshots_written_, reopened_);
         std::printf("  boxes answered:\n");
         for (const auto& [what, n] : boxes_) std::printf("    %5d  %s\n", n, what.c_str());
+        // The leak check at exit ends the process without flushing a piped stdout.
+        std::fflush(stdout);
     }
 
     TForm1& form_;
