@@ -223,15 +223,18 @@ private:
         if (r < 30) {
             const char c = static_cast<char>('0' + Random(10));
             what = QString(QLatin1Char(c));
+            Note(QStringLiteral("key ") + what);
             QTest::keyClick(window, c);
         } else if (r < 42) {
             const char chars[] = {',', '-', '.', '+', 'e', 'E', '$', 'x', ' '};
             const char c = chars[Random(sizeof chars)];
             what = QString(QLatin1Char(c));
+            Note(QStringLiteral("key ") + what);
             QTest::keyClick(window, c);
         } else if (r < 50) {
             const char c = static_cast<char>('a' + Random(26));
             what = QString(QLatin1Char(c));
+            Note(QStringLiteral("key ") + what);
             QTest::keyClick(window, c);
         } else {
             const struct {
@@ -261,14 +264,13 @@ private:
             for (const auto& k : keys) {
                 if (pick < k.weight) {
                     what = QString::fromLatin1(k.name);
+                    Note(QStringLiteral("key ") + what);
                     QTest::keyClick(window, k.key, k.modifiers);
                     break;
                 }
                 pick -= k.weight;
             }
         }
-        QWidget* focus = QApplication::focusWidget();
-        Note(QStringLiteral("key %1 (focus now %2)").arg(what, focus != nullptr ? focus->objectName() : "-"));
     }
 
     void Use_popup(QWidget* popup)
