@@ -52,7 +52,13 @@ struct ValueForm {
 
 ValueForm Read_value_form(std::string_view s)
 {
-    enum State { blanks, sign, integer, fraction, e, e_sign, e_digits };
+    enum State { blanks,
+                 sign,
+                 integer,
+                 fraction,
+                 e,
+                 e_sign,
+                 e_digits };
     State state = blanks;
     bool any = false;  // anything after the blanks
     long long order = 0;

@@ -285,8 +285,7 @@ private:
         const struct {
             Qt::Key key;
             const char* name;
-        } keys[] = {{Qt::Key_Down, "Down"}, {Qt::Key_Up, "Up"}, {Qt::Key_Return, "Return"},
-                    {Qt::Key_Escape, "Escape"}, {Qt::Key_End, "End"}, {Qt::Key_Tab, "Tab"}};
+        } keys[] = {{Qt::Key_Down, "Down"}, {Qt::Key_Up, "Up"}, {Qt::Key_Return, "Return"}, {Qt::Key_Escape, "Escape"}, {Qt::Key_End, "End"}, {Qt::Key_Tab, "Tab"}};
         const auto& k = keys[Random(6)];
         Note(QStringLiteral("key %1 in the function list").arg(QString::fromLatin1(k.name)));
         ++keys_;
@@ -394,9 +393,10 @@ private:
     {
         std::printf("gui_monkey: seed %u, %d events (%d clicks, %d keys), no invariant broken\n", seed_,
                     done_, clicks_, keys_);
-        std::printf("  pictures checked: %d drawn, %d blank; snapshots: %d asked, %d written;"
-                    " window closed and shown again %d times\n",
-                    drawn_pictures_, blank_pictures_, snapshots_asked_, snapshots_written_, reopened_);
+        std::printf(
+            "  pictures checked: %d drawn, %d blank; snapshots: %d asked, %d written;"
+            " window closed and shown again %d times\n",
+            drawn_pictures_, blank_pictures_, snapshots_asked_, snapshots_written_, reopened_);
         std::printf("  boxes answered:\n");
         for (const auto& [what, n] : boxes_) std::printf("    %5d  %s\n", n, what.c_str());
         // The leak check at exit ends the process without flushing a piped stdout.
