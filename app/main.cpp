@@ -32,5 +32,5 @@ int main(int argc, char** argv)
     // The main form starts as the active window (its first activation starts the program),
     // also where no window manager hands out the focus.
     Form1.activateWindow();
-    return app.exec();
+    return QApplication::exec();
 }

@@ -6,7 +6,9 @@ set -euo pipefail
 packages=(qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev ninja-build cmake g++
           fonts-liberation2 xvfb xauth locales x11-utils qt6-translations-l10n
           # icon sizes, the Debian package and its checks (scripts/check_package.sh)
-          librsvg2-bin dpkg-dev file desktop-file-utils appstream lintian)
+          librsvg2-bin dpkg-dev file desktop-file-utils appstream lintian
+          # the fuzz targets, clang-tidy and clang-format (scripts/fuzz.sh, scripts/tidy.sh)
+          clang libclang-rt-14-dev clang-tidy clang-format)
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi

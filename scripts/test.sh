@@ -24,9 +24,13 @@ bash scripts/check_package.sh build
 bash scripts/tsan.sh
 
 bash scripts/build.sh build-asan -DMIRAFELD_SANITIZE=ON
-# Any sanitizer report fails the test it happens in.
-# Leak checking stays off: Qt and fontconfig keep their caches until the process ends.
-export ASAN_OPTIONS=abort_on_error=1:detect_leaks=0
+# Any sanitizer report fails the test it happens in, a leak in our code included
+# (scripts/lsan.supp names the third-party caches that live until the process ends).
+export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
+export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 run_tests build-asan
+bash scripts/monkey.sh build-asan
+bash scripts/fuzz.sh build-fuzz
+bash scripts/tidy.sh build
 echo "All tests passed."
