@@ -1,5 +1,6 @@
 #include "app/point_drag.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QApplication>
@@ -176,20 +177,30 @@ void PointDrag::Move(QMouseEvent* event)
 void PointDrag::Schedule_frame()
 {
     if (frame_timer_.isActive()) return;
+    // Time is cut into frames of the screen's period on a fixed grid, and each frame of the
+    // grid gets at most one redraw: a move in a frame that has none yet is drawn at once,
+    // otherwise at the start of the next frame. The grid does not shift with late redraws, so
+    // the lag behind the mouse never adds up from frame to frame.
+    const qint64 now = clock_.nsecsElapsed();
+    const qint64 period = Frame_period_ns();
+    const qint64 frame = std::max(now / period, last_frame_ + 1);
+    last_frame_ = frame;
+    // A zero wait still lets the moves already queued arrive first: one frame takes them all.
+    const qint64 wait_ns = std::max<qint64>(0, frame * period - now);
+    frame_timer_.start(static_cast<int>((wait_ns + 999'999) / 1'000'000));
+}
+
+qint64 PointDrag::Frame_period_ns() const
+{
     const QScreen* screen = form_->screen();
     const double hz = screen != nullptr && screen->refreshRate() >= 1 ? screen->refreshRate() : 60;
-    const qint64 period_ns = static_cast<qint64>(1e9 / hz);
-    const qint64 since = last_frame_ns_ < 0 ? period_ns : clock_.nsecsElapsed() - last_frame_ns_;
-    // A zero wait still lets the moves already queued arrive first: one frame takes them all.
-    const qint64 wait_ns = since >= period_ns ? 0 : period_ns - since;
-    frame_timer_.start(static_cast<int>((wait_ns + 999'999) / 1'000'000));
+    return static_cast<qint64>(1e9 / hz);
 }
 
 void PointDrag::Draw_frame()
 {
     if (!Dragging() || !pending_) return;
     pending_ = false;
-    last_frame_ns_ = clock_.nsecsElapsed();
     const QPoint at = pending_pos_ + grab_offset_;
     SupportTable table = host_.table();
     const PointPlace place =

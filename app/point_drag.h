@@ -81,6 +81,8 @@ private:
     // True within a double-click time after the edit check rejected a text.
     bool Just_rejected() const;
     void Schedule_frame();
+    // One frame of the screen the form is on.
+    qint64 Frame_period_ns() const;
     void Draw_frame();
     void Record(const SupportTable& before);
     void Update_cursor(QPoint pos);
@@ -96,7 +98,7 @@ private:
     QTimer frame_timer_;
     QElapsedTimer clock_;
     QElapsedTimer rejected_;     // since the edit check last rejected a text
-    qint64 last_frame_ns_ = -1;  // start of the last drag frame on clock_
+    qint64 last_frame_ = -1;  // the frame of the grid on clock_ that the last redraw was given
     std::vector<Step> undo_;
     std::vector<Step> redo_;
 };
