@@ -162,7 +162,7 @@ void OverlayView::Set_shown(const SupportTable& table, const Spectrum& spectrum,
 
 QRegion OverlayView::Clear()
 {
-    const QRegion old = Covered();
+    QRegion old = Covered();
     has_picture_ = false;
     mode_ = Mode::hidden;
     return old;
@@ -170,7 +170,7 @@ QRegion OverlayView::Clear()
 
 QRegion OverlayView::Hide()
 {
-    const QRegion old = Covered();
+    QRegion old = Covered();
     mode_ = Mode::hidden;
     return old;
 }
@@ -187,22 +187,19 @@ QRegion OverlayView::Point_at(QPoint p)
 {
     const QRegion old = Covered();
     const TimeDiagram& time = time_geometry::even_diagram;
-    const bool in_rows = overlay_area.top() <= p.y() && p.y() <= overlay_area.bottom();
-    if (!has_picture_ || !in_rows) {
-        mode_ = Mode::hidden;
-    } else if (spectrum_geometry::In_spectrum_columns(p.x()) && p.y() <= cursor_bottom) {
+    const bool readable = has_picture_ && overlay_area.top() <= p.y() && p.y() <= overlay_area.bottom();
+    mode_ = Mode::hidden;
+    if (readable && spectrum_geometry::In_spectrum_columns(p.x()) && p.y() <= cursor_bottom) {
         mode_ = Mode::spectrum;
         k_ = spectrum_geometry::k_of_x(p.x());
         Build_spectrum_readout();
         Place_box(spectrum_geometry::x_of_k(k_), p.y());
-    } else if (time.frame_left <= p.x() && p.x() <= time.frame_left + time.frame_width) {
+    } else if (readable && time.frame_left <= p.x() && p.x() <= time.frame_left + time.frame_width) {
         mode_ = Mode::time;
         time_x_ = std::clamp(p.x(), time.plot_left(), time.plot_left() + time.plot_width());
         t_ = time.t_of_sample(time_x_ - time.plot_left());
         Build_time_readout();
         Place_box(time_x_, p.y());
-    } else {
-        mode_ = Mode::hidden;
     }
     return old + Covered();
 }

@@ -141,7 +141,7 @@ void StagedFile::Discard()
 WriteResult StagedFile::Write(std::string_view bytes)
 {
     const Resolved r = Resolve(path_);
-    if (const WriteResult check = Check_resolved(path_, r); !check.ok) return check;
+    if (WriteResult check = Check_resolved(path_, r); !check.ok) return check;
     target_ = r.path;
     mode_ = r.exists ? (r.status.st_mode & 07777) : 0;
 
@@ -157,7 +157,8 @@ WriteResult StagedFile::Write(std::string_view bytes)
         char suffix[24];
         std::snprintf(suffix, sizeof suffix, ".%012llx",
                       static_cast<unsigned long long>(pick() & 0xffffffffffffULL));
-        temporary_ = folder + "/." + base + suffix;
+        temporary_ = folder;
+        temporary_.append("/.").append(base).append(suffix);
         // 0666 less the umask, as any new file; an existing target's bits are set below.
         fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
