@@ -24,26 +24,33 @@
 
 namespace {
 
+// Runs the one test that filter names again in a child process on a virtual X display (with
+// inner_flag set, so that there the test body runs) and checks that it passed.
+void Run_under_xvfb(const char* inner_flag, const char* filter)
+{
+    const QString xvfb_run = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    if (xvfb_run.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(inner_flag), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess inner;
+    inner.setProcessEnvironment(environment);
+    inner.setProcessChannelMode(QProcess::MergedChannels);
+    inner.start(xvfb_run, {QStringLiteral("-a"), QStringLiteral("-s"),
+                           QStringLiteral("-screen 0 1280x1024x24"),
+                           QCoreApplication::applicationFilePath(),
+                           QStringLiteral("--gtest_filter=") + QString::fromLatin1(filter)});
+    ASSERT_TRUE(inner.waitForFinished(120000)) << "xvfb-run did not finish";
+    const QString output = QString::fromLocal8Bit(inner.readAll());
+    EXPECT_EQ(inner.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+}
+
 TEST(SnapshotOfTheWindow, BitmapButtonSavesTheScreenWithThePicture)
 {
     const char* const inner_flag = "MIRAFELD_WINDOW_SNAPSHOT_UNDER_X";
     if (qEnvironmentVariableIsEmpty(inner_flag)) {
-        const QString xvfb_run = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-        if (xvfb_run.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(inner_flag), QStringLiteral("1"));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        QProcess inner;
-        inner.setProcessEnvironment(environment);
-        inner.setProcessChannelMode(QProcess::MergedChannels);
-        inner.start(xvfb_run, {QStringLiteral("-a"), QStringLiteral("-s"),
-                               QStringLiteral("-screen 0 1280x1024x24"),
-                               QCoreApplication::applicationFilePath(),
-                               QStringLiteral("--gtest_filter=SnapshotOfTheWindow.*")});
-        ASSERT_TRUE(inner.waitForFinished(120000)) << "xvfb-run did not finish";
-        const QString output = QString::fromLocal8Bit(inner.readAll());
-        EXPECT_EQ(inner.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+        Run_under_xvfb(inner_flag, "SnapshotOfTheWindow.*");
         return;
     }
 
@@ -131,22 +138,7 @@ TEST(SnapshotWithRealBoxes, TheQuestionBoxIsNotOnTheSavedScreen)
 {
     const char* const inner_flag = "MIRAFELD_WINDOW_SNAPSHOT_BOXES_UNDER_X";
     if (qEnvironmentVariableIsEmpty(inner_flag)) {
-        const QString xvfb_run = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-        if (xvfb_run.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(inner_flag), QStringLiteral("1"));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        QProcess inner;
-        inner.setProcessEnvironment(environment);
-        inner.setProcessChannelMode(QProcess::MergedChannels);
-        inner.start(xvfb_run, {QStringLiteral("-a"), QStringLiteral("-s"),
-                               QStringLiteral("-screen 0 1280x1024x24"),
-                               QCoreApplication::applicationFilePath(),
-                               QStringLiteral("--gtest_filter=SnapshotWithRealBoxes.*")});
-        ASSERT_TRUE(inner.waitForFinished(120000)) << "xvfb-run did not finish";
-        const QString output = QString::fromLocal8Bit(inner.readAll());
-        EXPECT_EQ(inner.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+        Run_under_xvfb(inner_flag, "SnapshotWithRealBoxes.*");
         return;
     }
 
