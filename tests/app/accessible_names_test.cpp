@@ -20,6 +20,7 @@
 #include "app/message_box.h"
 #include "app/radio_group.h"
 #include "app/value_edit.h"
+#include "tests/app/open_form.h"
 
 namespace {
 
@@ -33,12 +34,8 @@ class AccessibleNames : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QApplication::setQuitOnLastWindowClosed(false);
         Set_message_answerer([](const MessageRequest&) { return TModalResult::mrYes; });
-        form = std::make_unique<TForm1>();
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_NO_FATAL_FAILURE(Open_form(form));
     }
     void TearDown() override
     {

@@ -25,6 +25,7 @@
 #include "app/window_position.h"
 #include "signal/number_text.h"
 #include "tests/app/expected_picture.h"
+#include "tests/app/open_form.h"
 
 namespace {
 
@@ -59,16 +60,11 @@ class Form1Test : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // A closed form must not end the test program's event handling.
-        QApplication::setQuitOnLastWindowClosed(false);
         Set_message_answerer([this](const MessageRequest& request) {
             asked.push_back(request);
             return answer;
         });
-        form = std::make_unique<TForm1>();
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_NO_FATAL_FAILURE(Open_form(form));
     }
 
     void TearDown() override

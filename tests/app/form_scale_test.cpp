@@ -19,6 +19,7 @@
 #include "canvas/picture.h"
 #include "spectrum/spectrum_diagrams.h"
 #include "timeplot/time_diagrams.h"
+#include "tests/app/open_form.h"
 
 namespace {
 
@@ -42,12 +43,8 @@ protected:
     {
         scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble();
         ASSERT_GT(scale, 1.0);
-        QApplication::setQuitOnLastWindowClosed(false);
         Set_message_answerer([](const MessageRequest&) { return TModalResult::mrYes; });
-        form = std::make_unique<TForm1>();
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_NO_FATAL_FAILURE(Open_form(form));
     }
     void TearDown() override
     {

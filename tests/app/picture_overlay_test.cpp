@@ -29,6 +29,7 @@
 #include "app/radio_group.h"
 #include "spectrum/spectrum_geometry.h"
 #include "tests/app/expected_picture.h"
+#include "tests/app/open_form.h"
 #include "timeplot/time_geometry.h"
 
 namespace {
@@ -63,15 +64,11 @@ class PictureOverlayTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QApplication::setQuitOnLastWindowClosed(false);
         Set_message_answerer([this](const MessageRequest& request) {
             asked.push_back(request);
             return TModalResult::mrOk;
         });
-        form = std::make_unique<TForm1>();
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_NO_FATAL_FAILURE(Open_form(form));
         overlay = form->findChild<PictureOverlay*>(QStringLiteral("PictureOverlay"));
         ASSERT_NE(overlay, nullptr);
     }

@@ -18,6 +18,7 @@
 #include "canvas/picture.h"
 #include "signal/number_text.h"
 #include "spectrum/spectrum_diagrams.h"
+#include "tests/app/open_form.h"
 #include "tests/table_of.h"
 #include "timeplot/time_diagrams.h"
 #include "timeplot/time_geometry.h"
@@ -68,10 +69,7 @@ protected:
             boxes.push_back(request);
             return TModalResult::mrOk;
         });
-        form = std::make_unique<TForm1>();
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_NO_FATAL_FAILURE(Open_form(form));
         drag = form->findChild<PointDrag*>(QStringLiteral("PointDrag"));
         ASSERT_NE(drag, nullptr);
         QObject::connect(drag, &PointDrag::Frame_drawn, [this] { ++frames; });
