@@ -20,15 +20,6 @@ using time_geometry::Support_marker;
 
 constexpr std::size_t undo_depth = 100;
 
-bool Same_table(const SupportTable& a, const SupportTable& b)
-{
-    if (a.nstuetz != b.nstuetz) return false;
-    for (int i = 1; i <= a.nstuetz; ++i) {
-        if (a.t[i] != b.t[i] || a.u[i] != b.u[i]) return false;
-    }
-    return true;
-}
-
 long long Squared_distance(QPoint a, QPoint b)
 {
     const long long dx = a.x() - b.x();
@@ -221,7 +212,7 @@ void PointDrag::Release()
     frame_timer_.stop();
     Draw_frame();
     grabbed_ = 0;
-    if (!Same_table(before_drag_, host_.table())) Record(before_drag_);
+    if (!Same_points(before_drag_, host_.table())) Record(before_drag_);
     Update_cursor(form_->mapFromGlobal(QCursor::pos()));
 }
 
@@ -274,13 +265,13 @@ bool PointDrag::Undo()
 {
     if (undo_.empty() || Dragging()) return false;
     // A table changed since by typing or the function list is not ours to roll back.
-    if (!Same_table(undo_.back().after, host_.table())) {
+    if (!Same_points(undo_.back().after, host_.table())) {
         undo_.clear();
         redo_.clear();
         return false;
     }
     if (!host_.leave_current_edit()) return true;
-    if (!Same_table(undo_.back().after, host_.table())) {
+    if (!Same_points(undo_.back().after, host_.table())) {
         undo_.clear();
         redo_.clear();
         return false;
@@ -295,13 +286,13 @@ bool PointDrag::Undo()
 bool PointDrag::Redo()
 {
     if (redo_.empty() || Dragging()) return false;
-    if (!Same_table(redo_.back().before, host_.table())) {
+    if (!Same_points(redo_.back().before, host_.table())) {
         undo_.clear();
         redo_.clear();
         return false;
     }
     if (!host_.leave_current_edit()) return true;
-    if (!Same_table(redo_.back().before, host_.table())) {
+    if (!Same_points(redo_.back().before, host_.table())) {
         undo_.clear();
         redo_.clear();
         return false;

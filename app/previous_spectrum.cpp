@@ -11,15 +11,6 @@ namespace {
 
 using spectrum_geometry::SpectrumDiagram;
 
-bool Same_table(const SupportTable& a, const SupportTable& b)
-{
-    if (a.nstuetz != b.nstuetz) return false;
-    for (int i = 1; i <= a.nstuetz; ++i) {
-        if (a.t_calc[i] != b.t_calc[i] || a.u[i] != b.u[i]) return false;
-    }
-    return true;
-}
-
 // Polyline of values[1..n_omega] in diagram d, rows kept within first..last.
 void Draw_ghost_curve(Canvas& canvas, const SpectrumDiagram& d,
                       const OneBased<long double, n_omega>& values, int first, int last)
@@ -33,7 +24,7 @@ void Draw_ghost_curve(Canvas& canvas, const SpectrumDiagram& d,
 
 void PreviousSpectrum::Note_table(const SupportTable& table)
 {
-    if (shown_ && Same_table(*shown_, table)) return;
+    if (shown_ && Same_points(*shown_, table)) return;
     if (shown_) previous_ = shown_;
     shown_ = table;
 }

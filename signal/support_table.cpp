@@ -106,3 +106,12 @@ long double U_of_t(const SupportTable& table, long double x)
     if (n >= 1 && x > tc[n]) result = 0.0L;
     return result;
 }
+
+bool Same_points(const SupportTable& a, const SupportTable& b)
+{
+    if (a.nstuetz != b.nstuetz) return false;
+    for (int i = 1; i <= a.nstuetz; ++i) {
+        if (a.t[i] != b.t[i] || a.u[i] != b.u[i]) return false;
+    }
+    return true;
+}

@@ -33,6 +33,10 @@ void Load_signal(SupportTable& table, unsigned k);
 // t_split apart each. Entries above nstuetz are not touched.
 void Derive_t_calc(SupportTable& table);
 
+// Whether a and b hold the same points: the same count and, for points 1..nstuetz, the same
+// entered times and voltages (t_calc follows from t).
+bool Same_points(const SupportTable& a, const SupportTable& b);
+
 // Voltage of the polyline through (t_calc[i], u[i]) at time x, in V; 0 before the first and
 // after the last point, and 0 everywhere with fewer than two points. Where segments meet, the
 // later one wins; a zero-length segment is passed over (its neighbours give the value).

@@ -10,12 +10,10 @@
 #include "spectrum/spectrum_diagrams.h"
 #include "timeplot/time_diagrams.h"
 
-// Client-area image of predefined function k + 1 drawn in display, as the redraw cycle draws
-// it: background, time diagrams, spectrum.
-inline QImage Expected_picture(unsigned k, const DisplayState& display)
+// Client-area image of table drawn in display, as the redraw cycle draws it: background, time
+// diagrams, spectrum.
+inline QImage Expected_picture_of(const SupportTable& table, const DisplayState& display)
 {
-    SupportTable table;
-    Load_signal(table, k);
     Spectrum spectrum;
     QImage image = New_picture_image(display);
     Canvas canvas(image);
@@ -23,4 +21,12 @@ inline QImage Expected_picture(unsigned k, const DisplayState& display)
     Draw_time_signal(canvas, table, display);
     Draw_spectrum(canvas, table, display, spectrum);
     return image;
+}
+
+// The same for predefined function k + 1.
+inline QImage Expected_picture(unsigned k, const DisplayState& display)
+{
+    SupportTable table;
+    Load_signal(table, k);
+    return Expected_picture_of(table, display);
 }

@@ -18,6 +18,7 @@
 #include "canvas/picture.h"
 #include "signal/number_text.h"
 #include "spectrum/spectrum_diagrams.h"
+#include "tests/app/expected_picture.h"
 #include "tests/app/open_form.h"
 #include "tests/table_of.h"
 #include "timeplot/time_diagrams.h"
@@ -28,18 +29,6 @@ namespace {
 using time_geometry::signal_diagram;
 
 long double Typed(const char* text) { return std::strtold(text, nullptr); }
-
-// The picture of table as the redraw cycle draws it in a fresh window.
-QImage Fresh_picture(const SupportTable& table, const DisplayState& display)
-{
-    Spectrum spectrum;
-    QImage image = New_picture_image(display);
-    Canvas canvas(image);
-    Paint_background(canvas, display, client_width, client_height);
-    Draw_time_signal(canvas, table, display);
-    Draw_spectrum(canvas, table, display, spectrum);
-    return image;
-}
 
 bool Same_table(const SupportTable& a, const SupportTable& b)
 {
@@ -104,7 +93,7 @@ protected:
     void Expect_picture_of_table()
     {
         EXPECT_TRUE(form->Picture_shows_table());
-        EXPECT_EQ(form->Picture(), Fresh_picture(form->Table(), form->Display()));
+        EXPECT_EQ(form->Picture(), Expected_picture_of(form->Table(), form->Display()));
     }
 
     std::unique_ptr<TForm1> form;
@@ -141,7 +130,7 @@ TEST_F(PointDragTest, EditsAndPictureFollowTheDrag)
     EXPECT_TRUE(boxes.empty());
     const SupportTable typed = Table_of({-0.5L, Typed("0.1"), 0.3L, 0.6L}, {0, Typed("-0.4"), 0.8L, 0});
     EXPECT_TRUE(Same_table(form->Table(), typed));
-    EXPECT_EQ(form->Picture(), Fresh_picture(typed, form->Display()));
+    EXPECT_EQ(form->Picture(), Expected_picture_of(typed, form->Display()));
     // Past a neighbour the point stops at its time (a vertical edge).
     Drag(Marker(form->Table(), 2), Pixel_of(0.9L, 0.1L));
     EXPECT_EQ(form->Table().t[2], 0.3L);
