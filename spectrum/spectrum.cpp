@@ -12,6 +12,33 @@ constexpr long double zero_max = 1e-10L;         // replaces a largest magnitude
 constexpr long double clamp_limit = 1e-6L;       // zero clamp, magnitude floor, range floor
 constexpr long double pi = 3.141592653589793238462643383279502884197L;
 
+// A segment is short when half its length times the largest |omega| on the grid is below this.
+// On a short segment the closed form divides nearly cancelling differences by omega^2 (a jump's
+// 4e-12 s ramp loses all digits near 0 Hz), so its integral is taken around the midpoint
+// instead, by series that reach the last bit for |x| <= 0.125. Every segment of 0.01 s or
+// longer stays with the closed form at every grid point.
+constexpr long double short_half_phase = 0.125L;
+
+// sin(x) / x, cos(x) and (sin(x) - x cos(x)) / x^2 for |x| <= 0.125 by their Taylor series in
+// z = x^2, each summed to below one unit in the last place of the 64-bit significand.
+struct HalfAngle {
+    long double sinc;  // sin(x) / x
+    long double cos;   // cos(x)
+    long double ramp;  // (sin(x) - x cos(x)) / x^2
+};
+
+HalfAngle Half_angle_of(long double x)
+{
+    const long double z = x * x;
+    HalfAngle h;
+    h.sinc = 1 - z / 6 * (1 - z / 20 * (1 - z / 42 * (1 - z / 72 * (1 - z / 110 * (1 - z / 156)))));
+    h.cos = 1 - z / 2 * (1 - z / 12 * (1 - z / 30 * (1 - z / 56 * (1 - z / 90 * (1 - z / 132)))));
+    // sum over n >= 1 of (-1)^(n+1) 2n / (2n+1)! x^(2n-1)
+    h.ramp = x / 3 *
+             (1 - z / 10 * (1 - z / 28 * (1 - z / 54 * (1 - z / 88 * (1 - z / 130 * (1 - z / 180))))));
+    return h;
+}
+
 }  // namespace
 
 long double Omega_of_k(int k)
@@ -36,10 +63,21 @@ void Compute_spectrum(const SupportTable& table, bool linear_scale, Spectrum& ou
     // Per-segment coefficients: on segment i, U(t) = slope[i] * t + intercept[i].
     OneBased<long double, max_points> slope;
     OneBased<long double, max_points> intercept;
+    // Short segments: half length (s), mean voltage times length (V s), voltage step times half
+    // length (V s).
+    OneBased<bool, max_points> is_short;
+    OneBased<long double, max_points> half_length;
+    OneBased<long double, max_points> mean_area;
+    OneBased<long double, max_points> step_moment;
+    const long double omega_top = std::fmax(std::fabs(Omega_of_k(1)), std::fabs(Omega_of_k(n_omega)));
     for (int i = 1; i <= n - 1; ++i) {
         if (tc[i + 1] == tc[i]) continue;  // zero length: adds nothing to the integral
         slope[i] = (u[i + 1] - u[i]) / (tc[i + 1] - tc[i]);
         intercept[i] = u[i] - slope[i] * tc[i];
+        half_length[i] = (tc[i + 1] - tc[i]) / 2;
+        is_short[i] = half_length[i] * omega_top < short_half_phase;
+        mean_area[i] = (u[i] + u[i + 1]) / 2 * (tc[i + 1] - tc[i]);
+        step_moment[i] = (u[i + 1] - u[i]) * half_length[i];
     }
 
     // Grid points first..last; each point reads only the table and the coefficients and
@@ -70,6 +108,20 @@ void Compute_spectrum(const SupportTable& table, bool linear_scale, Spectrum& ou
                 const long double omega2 = omega * omega;
                 for (int i = 1; i <= n - 1; ++i) {
                     if (tc[i + 1] == tc[i]) continue;
+                    if (is_short[i]) {
+                        // exp(-j omega t_mid) * (mean_area * sinc(x) - j step_moment * ramp(x)),
+                        // x = omega * half_length; exp(-j omega t_mid) from the end points:
+                        // cos a + cos b = 2 cos((a + b) / 2) cos((a - b) / 2), likewise sin.
+                        const HalfAngle h = Half_angle_of(omega * half_length[i]);
+                        const long double to_mid = 1 / (2 * h.cos);
+                        const long double c_mid = (c[i] + c[i + 1]) * to_mid;
+                        const long double s_mid = (s[i] + s[i + 1]) * to_mid;
+                        const long double a = mean_area[i] * h.sinc;
+                        const long double b = step_moment[i] * h.ramp;
+                        re += c_mid * a - s_mid * b;
+                        im -= s_mid * a + c_mid * b;
+                        continue;
+                    }
                     const long double b_w = intercept[i] / omega;
                     const long double m_w2 = slope[i] / omega2;
                     re += (s[i + 1] - s[i]) * b_w;

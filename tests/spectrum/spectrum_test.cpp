@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/random_table.h"
 #include "tests/table_of.h"
 
 namespace {
@@ -102,11 +103,16 @@ TEST(ComputeSpectrum, GridIsStepTimesKPlusOmegaMinBitForBit)
         int k;
         long double omega;
     } pinned[] = {
-        {1, -0xc7dab6b9c1e1984cp-61L},   {48, -0x8f191f103810e678p-61L},
-        {49, -0x8de3fb27d889bc8fp-61L},  {57, -0x843adbe4dc506d46p-61L},
-        {166, -0x9a91f42fc394f400p-69L}, {167, 0x9a91f42fc394f500p-69L},
-        {500, 0xc95d239c394a8cb0p-60L},  {994, 0xf9d164683259fe5fp-59L},
-        {996, 0xfa6bf65c621d9355p-59L},  {999, 0xfb53d14aa9c2f2c3p-59L},
+        {1, -0xc7dab6b9c1e1984cp-61L},
+        {48, -0x8f191f103810e678p-61L},
+        {49, -0x8de3fb27d889bc8fp-61L},
+        {57, -0x843adbe4dc506d46p-61L},
+        {166, -0x9a91f42fc394f400p-69L},
+        {167, 0x9a91f42fc394f500p-69L},
+        {500, 0xc95d239c394a8cb0p-60L},
+        {994, 0xf9d164683259fe5fp-59L},
+        {996, 0xfa6bf65c621d9355p-59L},
+        {999, 0xfb53d14aa9c2f2c3p-59L},
         {1000, 0xfba11a44c1a4bd3dp-59L},
     };
     for (const auto& p : pinned) EXPECT_EQ(Omega_of_k(p.k), p.omega) << "k=" << p.k;
@@ -199,11 +205,78 @@ TEST(ComputeSpectrum, RectangleFromZeroToOneIsShifted)
     }
 }
 
-// Sharing sin and cos between neighbouring segments must not change a single bit: compare
-// with the four terms evaluated per segment exactly as written.
+// The integral of |U(t)|, in quadruple precision: no |U(f)| can exceed it.
+double Absolute_area(const SupportTable& table)
+{
+    __float128 area = 0;
+    for (int i = 1; i < table.nstuetz; ++i) {
+        const __float128 w = static_cast<__float128>(table.t_calc[i + 1]) - table.t_calc[i];
+        const __float128 u1 = table.u[i], u2 = table.u[i + 1];
+        if ((u1 >= 0 && u2 >= 0) || (u1 <= 0 && u2 <= 0)) {
+            area += fabsq(u1 + u2) / 2 * w;
+        } else {
+            area += (u1 * u1 + u2 * u2) / (2 * fabsq(u2 - u1)) * w;  // two triangles
+        }
+    }
+    return static_cast<double>(area);
+}
+
+// A rectangle of 1 V from -width/2 to +width/2, as typed: two vertical edges.
+SupportTable Rectangle(long double width)
+{
+    return Table_of({-width / 2, -width / 2, width / 2, width / 2}, {0, 1, 1, 0});
+}
+
+// Every grid value of pulses with jumps, narrow rectangles and steep typed segments lies within
+// 1e-12 of |U max| of the true transform, and |U max| never exceeds the pulse's absolute area.
+TEST(ComputeSpectrum, ShortSegmentsAndJumpsAccurateToRounding)
+{
+    std::vector<SupportTable> tables;
+    for (unsigned f = 0; f < predefined_count; ++f) tables.push_back(Predefined(f));
+    for (long double width : {1e-5L, 1e-4L, 1e-3L, 2e-3L, 0.01L, 0.1L, 0.5L, 2.0L}) {
+        tables.push_back(Rectangle(width));
+    }
+    tables.push_back(Table_of({-0.5L, -0.49999L, 0.3L, 0.30001L}, {0, 1, -0.2L, 0}));
+    tables.push_back(Table_of({-0.002L, 0, 0.003L}, {0, 1, 0}));
+    tables.push_back(Table_of({-1, -0.001L, 0, 0.007L, 0.0075L, 1}, {0, 0, 1, 0.5L, -1, 0}));
+    tables.push_back(Table_of({0.9L, 0.9L, 0.95L, 1}, {0, -1, 0.25L, 0}));
+    std::mt19937 rng(20261217);
+    for (int r = 0; r < 12; ++r) tables.push_back(Random_plausible_table(rng));
+
+    for (std::size_t n = 0; n < tables.size(); ++n) {
+        SCOPED_TRACE(::testing::Message() << "table " << n);
+        const SupportTable& table = tables[n];
+        std::vector<std::complex<double>> ref(n_omega + 1);
+        double ref_max = 0;
+        for (int k = 1; k <= n_omega; ++k) {
+            ref[k] = Reference(table, Omega_of_k(k));
+            ref_max = std::max(ref_max, std::abs(ref[k]));
+        }
+        const double tol = 1e-12 * ref_max;
+        const auto lin = Spectrum_of(table, true);
+        const auto db = Spectrum_of(table, false);
+        EXPECT_NEAR(static_cast<double>(lin->U_abs_max), ref_max, tol);
+        EXPECT_LE(static_cast<double>(lin->U_abs_max), Absolute_area(table) * (1 + 1e-15));
+        for (int k = 1; k <= n_omega; ++k) {
+            Expect_part(lin->U_re[k], ref[k].real(), tol, "re", k);
+            Expect_part(lin->U_im[k], ref[k].imag(), tol, "im", k);
+            EXPECT_NEAR(static_cast<double>(lin->U_abs[k] * lin->U_abs_max), std::abs(ref[k]), tol)
+                << "abs k=" << k;
+            // The level in dB, where it lies above the floor: 1e-12 relative is 1e-11 dB.
+            const double level = 20 * std::log10(std::max(std::abs(ref[k]), 1e-6)) -
+                                 20 * std::log10(std::max(ref_max, 1e-6));
+            if (level > db_floor + 1e-9) {
+                EXPECT_NEAR(static_cast<double>(db->U_abs[k]), level, 1e-9) << "dB k=" << k;
+            }
+        }
+    }
+}
+
+// Where no segment is short, sharing sin and cos between neighbouring segments must not change
+// a single bit: compare with the four terms evaluated per segment exactly as written.
 TEST(ComputeSpectrum, BitIdenticalToTheTermsAsWritten)
 {
-    for (unsigned f : {0u, 8u, 14u}) {
+    for (unsigned f : {4u, 8u, 9u, 13u}) {
         const SupportTable table = Predefined(f);
         const auto s = Spectrum_of(table);
         const int n = table.nstuetz;
