@@ -272,7 +272,7 @@ void TForm1::Draw_picture()
 {
     Draw_time_signal(canvas_, table_, display_);
     overlay_->Before_spectrum(canvas_, table_, display_);
-    Draw_spectrum(canvas_, table_, display_, spectrum_);
+    Draw_spectrum(canvas_, table_, display_, spectrum_, spectrum_cache_.get());
     overlay_->Picture_shown(table_, spectrum_, display_);
 }
 

@@ -4,11 +4,14 @@
 #include <QImage>
 #include <QWidget>
 
+#include <memory>
+
 #include "canvas/canvas.h"
 #include "canvas/colours.h"
 #include "signal/one_based.h"
 #include "signal/support_table.h"
 #include "spectrum/spectrum.h"
+#include "spectrum/spectrum_cache.h"
 
 class ExitFocus;
 class PictureOverlay;
@@ -127,6 +130,8 @@ private:
     ExitFocus* exit_focus_;  // judges the value and count edits when they are left
     SupportTable table_;
     Spectrum spectrum_;
+    // sin and cos of the support times, kept between redraws: a drag recomputes one point's.
+    std::unique_ptr<SpectrumCache> spectrum_cache_ = std::make_unique<SpectrumCache>();
     DisplayState display_;
     QImage picture_;  // the whole client area; paintEvent shows it
     Canvas canvas_;   // draws into picture_

@@ -3,9 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 
 #include "bench/bench_tables.h"
 #include "spectrum/spectrum.h"
+#include "spectrum/spectrum_cache.h"
 
 namespace {
 
@@ -39,5 +41,27 @@ void BM_sincosl_floor(benchmark::State& state)
     }
 }
 BENCHMARK(BM_sincosl_floor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+namespace {
+
+// One move of a drag: point 10 of the 20-point table moved to a new time each iteration (as a
+// drag does), the spectrum computed with the cache of sines and cosines.
+void BM_Compute_spectrum_drag_move(benchmark::State& state)
+{
+    SupportTable table = Twenty_point_table();
+    const auto cache = std::make_unique<SpectrumCache>();
+    Spectrum spectrum;
+    Compute_spectrum(table, true, spectrum, *cache);
+    int step = 0;
+    for (auto _ : state) {
+        table.t[10] = -0.05L + (step++ % 9) * 0.01L;
+        Derive_t_calc(table);
+        Compute_spectrum(table, true, spectrum, *cache);
+        benchmark::DoNotOptimize(spectrum);
+    }
+}
+BENCHMARK(BM_Compute_spectrum_drag_move)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 #include "spectrum/grid_workers.h"
+#include "spectrum/spectrum_cache.h"
 
 namespace {
 
@@ -52,8 +54,18 @@ void Compute_spectrum(const SupportTable& table, bool linear_scale, Spectrum& ou
     Compute_spectrum(table, linear_scale, out, Shared_grid_workers());
 }
 
-void Compute_spectrum(const SupportTable& table, bool linear_scale, Spectrum& out,
-                      GridWorkers& workers)
+namespace {
+
+// The same bits of an extended value (an x87 value has ten significant bytes): -0 and +0 differ.
+bool Same_bits(long double a, long double b)
+{
+    return std::memcmp(&a, &b, 10) == 0;
+}
+
+// Computes the spectrum; with a cache, sin and cos of the support times come from it (rows
+// missing for this table are filled first, each worker for its own grid points).
+void Compute(const SupportTable& table, bool linear_scale, Spectrum& out, GridWorkers& workers,
+             SpectrumCache* cache)
 {
     const int n = table.nstuetz;
     assert(n >= 0 && n <= max_points);
@@ -82,7 +94,47 @@ void Compute_spectrum(const SupportTable& table, bool linear_scale, Spectrum& ou
 
     // Grid points first..last; each point reads only the table and the coefficients and
     // writes only its own entries, so the threads share nothing else.
+    // With a cache: the row that holds each point's time, the rows to fill first.
+    OneBased<int, max_points> row_of;
+    std::array<bool, max_points> fill{};
+    if (cache != nullptr) {
+        std::array<bool, max_points> taken{};
+        OneBased<bool, max_points> found;
+        for (int i = 1; i <= n; ++i) {
+            for (int r = 0; r < max_points && !found[i]; ++r) {
+                const SpectrumCache::Row& row = cache->rows[static_cast<std::size_t>(r)];
+                if (!taken[static_cast<std::size_t>(r)] && row.valid && Same_bits(row.t, tc[i])) {
+                    taken[static_cast<std::size_t>(r)] = true;
+                    row_of[i] = r;
+                    found[i] = true;
+                }
+            }
+        }
+        cache->recomputed = 0;
+        int free_row = 0;
+        for (int i = 1; i <= n; ++i) {
+            if (found[i]) continue;
+            while (taken[static_cast<std::size_t>(free_row)]) ++free_row;
+            const auto r = static_cast<std::size_t>(free_row);
+            taken[r] = true;
+            fill[r] = true;
+            cache->rows[r].t = tc[i];
+            cache->rows[r].valid = true;
+            row_of[i] = free_row;
+            ++cache->recomputed;
+        }
+    }
+
+    // Grid points first..last; each point reads only the table, the coefficients and its own
+    // column of the cache and writes only its own entries, so the threads share nothing else.
     const auto compute_points = [&](int first, int last) {
+        if (cache != nullptr) {
+            for (std::size_t r = 0; r < max_points; ++r) {
+                if (!fill[r]) continue;
+                SpectrumCache::Row& row = cache->rows[r];
+                for (int k = first; k <= last; ++k) sincosl(Omega_of_k(k) * row.t, &row.s[k], &row.c[k]);
+            }
+        }
         // sin and cos of omega * t_calc[i], and their products with omega * t_calc[i], are
         // shared by the two segments that meet at point i: the same operands give the same bits.
         OneBased<long double, max_points> s;
@@ -101,7 +153,13 @@ void Compute_spectrum(const SupportTable& table, bool linear_scale, Spectrum& ou
             } else if (n >= 2) {
                 for (int i = 1; i <= n; ++i) {
                     const long double wt = omega * tc[i];
-                    sincosl(wt, &s[i], &c[i]);
+                    if (cache != nullptr) {
+                        const SpectrumCache::Row& row = cache->rows[static_cast<std::size_t>(row_of[i])];
+                        s[i] = row.s[k];
+                        c[i] = row.c[k];
+                    } else {
+                        sincosl(wt, &s[i], &c[i]);
+                    }
                     s_wt[i] = s[i] * wt;
                     c_wt[i] = c[i] * wt;
                 }
@@ -171,4 +229,24 @@ void Compute_spectrum(const SupportTable& table, bool linear_scale, Spectrum& ou
             if (out.U_abs[k] < db_floor) out.U_abs[k] = db_floor;
         }
     }
+}
+
+}  // namespace
+
+void Compute_spectrum(const SupportTable& table, bool linear_scale, Spectrum& out,
+                      GridWorkers& workers)
+{
+    Compute(table, linear_scale, out, workers, nullptr);
+}
+
+void Compute_spectrum(const SupportTable& table, bool linear_scale, Spectrum& out,
+                      GridWorkers& workers, SpectrumCache& cache)
+{
+    Compute(table, linear_scale, out, workers, &cache);
+}
+
+void Compute_spectrum(const SupportTable& table, bool linear_scale, Spectrum& out,
+                      SpectrumCache& cache)
+{
+    Compute(table, linear_scale, out, Shared_grid_workers(), &cache);
 }

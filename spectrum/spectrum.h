@@ -19,8 +19,8 @@ struct Spectrum {
     OneBased<long double, n_omega> U_im;   // V s, +0 where |U_im| < 1e-6
     OneBased<long double, n_omega> U_abs;  // |U| / U_abs_max (0..1), or dB below the peak (-60..0)
     OneBased<long double, n_omega> U_phi;  // degrees, -180..+180, from the clamped parts
-    long double U_abs_max = 0.0L;  // largest |U| in V s (linear) or largest level in dB; never 0
-    long double U_range = 0.0L;    // largest |U_re| or |U_im| after the clamp, at least 1e-6
+    long double U_abs_max = 0.0L;          // largest |U| in V s (linear) or largest level in dB; never 0
+    long double U_range = 0.0L;            // largest |U_re| or |U_im| after the clamp, at least 1e-6
 };
 
 // Angular frequency of grid point k (1..n_omega) in rad/s.

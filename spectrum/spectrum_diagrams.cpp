@@ -5,6 +5,7 @@
 
 #include "canvas/diagram_pen.h"
 #include "signal/number_text.h"
+#include "spectrum/spectrum_cache.h"
 #include "spectrum/spectrum_geometry.h"
 
 namespace {
@@ -182,9 +183,13 @@ void Draw_complex_part_diagram(Canvas& canvas, const ComplexPart& part,
 }  // namespace
 
 void Draw_spectrum(Canvas& canvas, const SupportTable& table, const DisplayState& display,
-                   Spectrum& spectrum)
+                   Spectrum& spectrum, SpectrumCache* cache)
 {
-    Compute_spectrum(table, display.linear_scale, spectrum);
+    if (cache != nullptr) {
+        Compute_spectrum(table, display.linear_scale, spectrum, *cache);
+    } else {
+        Compute_spectrum(table, display.linear_scale, spectrum);
+    }
     const TColor draw_colour = display.draw_colour;
 
     // The bottom frame holds both the magnitude and the phase diagram.

@@ -5,11 +5,15 @@
 #include <cfloat>
 #include <cmath>
 #include <complex>
+#include <cstring>
+#include <random>
 #include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "spectrum/grid_workers.h"
+#include "spectrum/spectrum_cache.h"
 #include "tests/random_table.h"
 #include "tests/table_of.h"
 
@@ -384,3 +388,121 @@ TEST(ComputeSpectrum, ZeroLengthSegmentIsSkipped)
 }
 
 }  // namespace
+
+namespace {
+
+// Every array and scale value the same, bit for bit.
+void Expect_same_bits(const Spectrum& a, const Spectrum& b)
+{
+    EXPECT_EQ(std::memcmp(&a.U_abs_max, &b.U_abs_max, 10), 0);
+    EXPECT_EQ(std::memcmp(&a.U_range, &b.U_range, 10), 0);
+    for (int k = 1; k <= n_omega; ++k) {
+        ASSERT_EQ(std::memcmp(&a.U_re[k], &b.U_re[k], 10), 0) << "re k=" << k;
+        ASSERT_EQ(std::memcmp(&a.U_im[k], &b.U_im[k], 10), 0) << "im k=" << k;
+        ASSERT_EQ(std::memcmp(&a.U_abs[k], &b.U_abs[k], 10), 0) << "abs k=" << k;
+        ASSERT_EQ(std::memcmp(&a.U_phi[k], &b.U_phi[k], 10), 0) << "phi k=" << k;
+    }
+}
+
+// One random change of the kind the window makes: a point dragged (its time and voltage), a
+// voltage typed, a point inserted or deleted, or another table altogether (a function picked,
+// an undo). Keeps the times ascending.
+void Random_change(SupportTable& table, std::mt19937& rng)
+{
+    std::uniform_int_distribution<int> kind(0, 5);
+    std::uniform_int_distribution<int> hundredths(-100, 100);
+    const int n = table.nstuetz;
+    const auto inner = [&] { return std::uniform_int_distribution<int>(2, n - 1)(rng); };
+    switch (n > 2 ? kind(rng) : 5) {
+    case 0:
+    case 1: {  // drag: a new time between the neighbours, a new voltage
+        const int i = inner();
+        std::uniform_real_distribution<long double> between(table.t[i - 1], table.t[i + 1]);
+        table.t[i] = between(rng);
+        table.u[i] = hundredths(rng) / 100.0L;
+        break;
+    }
+    case 2:  // a typed voltage
+        table.u[inner()] = hundredths(rng) / 100.0L;
+        break;
+    case 3:  // insert after point i, halfway
+        if (n < max_points) {
+            const int i = inner() - 1;
+            for (int j = n; j > i; --j) {
+                table.t[j + 1] = table.t[j];
+                table.u[j + 1] = table.u[j];
+            }
+            table.t[i + 1] = (table.t[i] + table.t[i + 2]) / 2;
+            table.u[i + 1] = hundredths(rng) / 100.0L;
+            table.nstuetz = n + 1;
+        }
+        break;
+    case 4: {  // delete an inner point
+        const int i = inner();
+        for (int j = i; j < n; ++j) {
+            table.t[j] = table.t[j + 1];
+            table.u[j] = table.u[j + 1];
+        }
+        table.nstuetz = n - 1;
+        break;
+    }
+    default: {  // another table
+        std::uniform_int_distribution<unsigned> function(0, predefined_count - 1);
+        if (std::bernoulli_distribution(0.5)(rng)) {
+            table = Predefined(function(rng));
+        } else {
+            table = Random_plausible_table(rng);
+        }
+    }
+    }
+    Derive_t_calc(table);
+}
+
+}  // namespace
+
+// The cache of sines and cosines changes no bit, over long random edit sequences on both
+// scales, on one thread and on all cores; a drag recomputes one time, a typed voltage none.
+TEST(SpectrumCache, BitIdenticalToTheFullComputation)
+{
+    GridWorkers one_thread(1);
+    GridWorkers all_cores(2);
+    const auto cache = std::make_unique<SpectrumCache>();
+    std::mt19937 rng(1712);
+    SupportTable table = Predefined(14);
+    for (int step = 0; step < 300; ++step) {
+        SCOPED_TRACE(::testing::Message() << "step " << step);
+        Random_change(table, rng);
+        const bool linear = step % 3 != 0;
+        Spectrum full;
+        Spectrum cached;
+        Compute_spectrum(table, linear, full, one_thread);
+        Compute_spectrum(table, linear, cached, step % 2 == 0 ? one_thread : all_cores, *cache);
+        Expect_same_bits(full, cached);
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST(SpectrumCache, RecomputesOnlyTheTimesThatChanged)
+{
+    const auto cache = std::make_unique<SpectrumCache>();
+    Spectrum s;
+    SupportTable table = Predefined(10);  // 17 points, no two times equal
+    Compute_spectrum(table, true, s, *cache);
+    EXPECT_EQ(cache->recomputed, table.nstuetz);
+    table.u[5] = 0.25L;  // a typed voltage
+    Derive_t_calc(table);
+    Compute_spectrum(table, true, s, *cache);
+    EXPECT_EQ(cache->recomputed, 0);
+    table.t[5] = -0.45L;  // a dragged point
+    Derive_t_calc(table);
+    Compute_spectrum(table, false, s, *cache);
+    EXPECT_EQ(cache->recomputed, 1);
+    for (int j = 9; j < table.nstuetz; ++j) {  // point 9 deleted: the others move down a row
+        table.t[j] = table.t[j + 1];
+        table.u[j] = table.u[j + 1];
+    }
+    --table.nstuetz;
+    Derive_t_calc(table);
+    Compute_spectrum(table, true, s, *cache);
+    EXPECT_EQ(cache->recomputed, 0);
+}
