@@ -33,20 +33,11 @@ TEST(DragRules, SnapIsWhatTypingTheDecimalTextStores)
         const char* text;
     };
     const Case cases[] = {
-        {0.37L, coarse, "0.37"},
-        {0.3712L, coarse, "0.37"},
-        {0.366L, coarse, "0.37"},
-        {-0.374L, coarse, "-0.37"},
-        {0.3712L, fine, "0.371"},
-        {-0.0004L, fine, "0"},
-        {0.004L, coarse, "0"},
-        {0.999L, coarse, "1"},
-        {1.7L, coarse, "1"},
-        {-3.0L, fine, "-1"},
-        {0.07L, coarse, "0.07"},
-        {-0.125L, fine, "-0.125"},
-        {0.1L, coarse, "0.1"},
-        {-0.9L, coarse, "-0.9"},
+        {0.37L, coarse, "0.37"},     {0.3712L, coarse, "0.37"},  {0.366L, coarse, "0.37"},
+        {-0.374L, coarse, "-0.37"},  {0.3712L, fine, "0.371"},   {-0.0004L, fine, "0"},
+        {0.004L, coarse, "0"},       {0.999L, coarse, "1"},       {1.7L, coarse, "1"},
+        {-3.0L, fine, "-1"},         {0.07L, coarse, "0.07"},    {-0.125L, fine, "-0.125"},
+        {0.1L, coarse, "0.1"},       {-0.9L, coarse, "-0.9"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
