@@ -96,8 +96,7 @@ QString Kind_of(const QString& text)
 class Monkey : public QObject {
 public:
     Monkey(TForm1& form, unsigned seed, int events, QEventLoop& loop)
-        : form_(form), seed_(seed), events_(events), loop_(loop), rng_(seed),
-          drag_(form.findChild<PointDrag*>(QStringLiteral("PointDrag")))
+        : form_(form), seed_(seed), events_(events), loop_(loop), rng_(seed), drag_(form.findChild<PointDrag*>(QStringLiteral("PointDrag")))
     {
     }
 
