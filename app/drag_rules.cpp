@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "signal/entry_rules.h"
@@ -14,15 +15,51 @@ bool Identical(long double t1, long double u1, long double t2, long double u2)
     return t1 == t2 && u1 == u2;
 }
 
-// Place of a point with neighbours at lo_t..hi_t (times) that must not be identical to
-// (lo_t, lo_u) or (hi_t, hi_u); keep_u fixes the voltage (the first and the last point).
-// Returns false when the snapped place is identical to a neighbour.
-bool Place_between(long double lo_t, long double lo_u, long double hi_t, long double hi_u,
-                   const long double* keep_u, long double t_want, long double u_want,
-                   SnapStep step, PointPlace& place)
+// The grid value nearest to x on the side of direction (+1 above, -1 below), never x itself;
+// an infinity of that sign when the range -1..1 has none.
+long double Grid_beyond(long double x, int direction, SnapStep step)
 {
-    place.t = std::clamp(Snap_value(t_want, step), std::max(lo_t, value_min),
-                         std::min(hi_t, value_max));
+    const long double unit = step == SnapStep::hundredth ? 0.01L : 0.001L;
+    const long double k = std::nearbyint(x / unit);
+    for (int d = -1; d <= 2; ++d) {
+        const long double g = Snap_value((k + direction * d) * unit, step);
+        if (direction > 0 ? g > x : g < x) return g;
+    }
+    return direction * std::numeric_limits<long double>::infinity();
+}
+
+// The times a point between the rows lo and lo + 1 of table may take: from lo's time to lo + 1's,
+// but short of a neighbour's time where that neighbour already shares it with its own other
+// neighbour (a third equal time). Rows 0 and n + 1 stand for the range limits -1 and 1.
+// Returns false when no time is left, as between two rows of equal time.
+bool Time_range(const SupportTable& table, int lo, SnapStep step, long double& from,
+                long double& to)
+{
+    const int n = table.nstuetz;
+    if (lo >= 1 && lo + 1 <= n && table.t[lo] == table.t[lo + 1]) return false;
+    from = value_min;
+    to = value_max;
+    if (lo >= 1) {
+        from = std::max(table.t[lo], value_min);
+        if (lo >= 2 && table.t[lo - 1] == table.t[lo]) from = Grid_beyond(table.t[lo], +1, step);
+    }
+    if (lo + 1 <= n) {
+        to = std::min(table.t[lo + 1], value_max);
+        if (lo + 2 <= n && table.t[lo + 2] == table.t[lo + 1]) {
+            to = Grid_beyond(table.t[lo + 1], -1, step);
+        }
+    }
+    return from <= to;
+}
+
+// Place of a point that must not be identical to (lo_t, lo_u) or (hi_t, hi_u), its time within
+// from..to; keep_u fixes the voltage (the first and the last point). Returns false when the
+// snapped place is identical to a neighbour.
+bool Place_between(long double lo_t, long double lo_u, long double hi_t, long double hi_u,
+                   long double from, long double to, const long double* keep_u,
+                   long double t_want, long double u_want, SnapStep step, PointPlace& place)
+{
+    place.t = std::clamp(Snap_value(t_want, step), from, to);
     place.u = keep_u != nullptr ? *keep_u : Snap_value(u_want, step);
     return !Identical(place.t, place.u, lo_t, lo_u) && !Identical(place.t, place.u, hi_t, hi_u);
 }
@@ -72,9 +109,18 @@ PointPlace Constrain_drag(const SupportTable& table, int i, long double t_want,
     const long double lo_u = i > 1 ? table.u[i - 1] : 2.0L;
     const long double hi_t = i < n ? table.t[i + 1] : value_max;
     const long double hi_u = i < n ? table.u[i + 1] : 2.0L;
+    // Point i left out, its neighbours i - 1 and i + 1 are rows lo and lo + 1 of the rest.
+    SupportTable rest = table;
+    for (int k = i; k < n; ++k) rest.t[k] = rest.t[k + 1];
+    rest.nstuetz = n - 1;
+    long double from = 0, to = 0;
     PointPlace place{};
-    if (!Place_between(lo_t, lo_u, hi_t, hi_u, end ? &table.u[i] : nullptr, t_want, u_want,
-                       step, place)) {
+    if (!Time_range(rest, i - 1, step, from, to)) {
+        // Already between two equal times (a typed table): it keeps its time.
+        from = to = table.t[i];
+    }
+    if (!Place_between(lo_t, lo_u, hi_t, hi_u, from, to, end ? &table.u[i] : nullptr, t_want,
+                       u_want, step, place)) {
         return {table.t[i], table.u[i]};
     }
     return place;
@@ -94,9 +140,11 @@ bool Insert_point(SupportTable& table, int after, long double t_want, long doubl
     const int n = table.nstuetz;
     assert(after >= 1 && after < n);
     if (n >= max_points) return false;
+    long double from = 0, to = 0;
     PointPlace place{};
-    if (!Place_between(table.t[after], table.u[after], table.t[after + 1], table.u[after + 1],
-                       nullptr, t_want, u_want, step, place)) {
+    if (!Time_range(table, after, step, from, to) ||
+        !Place_between(table.t[after], table.u[after], table.t[after + 1], table.u[after + 1],
+                       from, to, nullptr, t_want, u_want, step, place)) {
         return false;
     }
     for (int k = n; k > after; --k) {

@@ -18,8 +18,10 @@
 #include <QScreen>
 
 #include "app/accessible_names.h"
+#include "app/history_keys.h"
 #include "app/message_box.h"
 #include "app/picture_overlay.h"
+#include "app/point_drag.h"
 #include "app/value_edit.h"
 #include "app/radio_group.h"
 #include "app/window_position.h"
@@ -165,6 +167,8 @@ TForm1::TForm1(QWidget* parent)
         update();
     });
     point_drag_ = New_point_drag();
+    history_keys_ = new HistoryKeys(
+        this, [this] { return Undo(); }, [this] { return Redo(); });
 }
 
 QLineEdit* TForm1::New_edit(const char* name, int x, int y, int width)
@@ -243,6 +247,7 @@ void TForm1::Form_aktiv()
     PStuetz->setGeometry(0, 0, 210, 714);
     RGlinear->Set_item_index(0);
     display_.linear_scale = true;
+    history_.Start({table_, 0});
     Redraw_all();
 }
 
@@ -271,7 +276,10 @@ void TForm1::Redraw_all()
 void TForm1::Draw_picture()
 {
     Draw_time_signal(canvas_, table_, display_);
-    overlay_->Before_spectrum(canvas_, table_, display_);
+    // The frames of a drag are one change of the table, not one each.
+    const bool dragging = point_drag_ != nullptr && point_drag_->Dragging();
+    overlay_->Before_spectrum(canvas_, table_, display_,
+                              dragging ? &point_drag_->Table_at_grab() : nullptr);
     Draw_spectrum(canvas_, table_, display_, spectrum_, spectrum_cache_.get());
     overlay_->Picture_shown(table_, spectrum_, display_);
 }

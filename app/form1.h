@@ -10,10 +10,12 @@
 #include "canvas/colours.h"
 #include "signal/one_based.h"
 #include "signal/support_table.h"
+#include "signal/table_history.h"
 #include "spectrum/spectrum.h"
 #include "spectrum/spectrum_cache.h"
 
 class ExitFocus;
+class HistoryKeys;
 class PictureOverlay;
 class PointDrag;
 class QComboBox;
@@ -82,8 +84,17 @@ public:
     // True while the picture shows the table (drawn by the redraw cycle, not cleared since).
     bool Picture_shows_table() const { return picture_drawn_; }
     // A change of the table made in the picture (form1_drag.cpp): stored like a typed entry
-    // (the function list shows no item) and drawn by the redraw cycle.
+    // (the function list shows no item), drawn by the redraw cycle and recorded in the history,
+    // except a drag's frames: the drag records them as one step when it ends.
     void Apply_picture_change(const SupportTable& table);
+
+    // The history of the table (form1_history.cpp): one step back or forward, after the focused
+    // entry is judged; the table and the list's item come back, and the picture is drawn as
+    // "Rechnen" draws it (cleared, with no box, for a table it would refuse). False when there
+    // is no step to take.
+    bool Undo();
+    bool Redo();
+    const TableHistory& History() const { return history_; }
 
     // Controls, named as on the form (objectName too).
     QFrame* PStuetz;
@@ -124,6 +135,17 @@ private:
     // The time diagrams and the spectrum on the cleared picture (no repaint requested).
     void Draw_picture();
 
+    // Before the panel, the list or the history changes the table: a drag under way ends
+    // first, as its own step.
+    void Before_table_change();
+    // After a change: the table and the item the list shows (function, -1 for none) become a
+    // step of the history.
+    void Record_change(int function);
+    bool Step_history(bool back);
+    // The plausibility check of "Rechnen": true when the table passes, else its message is shown
+    // and the focus goes where the fault is.
+    bool Check_table_or_say();
+
     // Every value and count edit is made here.
     QLineEdit* New_edit(const char* name, int x, int y, int width);
 
@@ -133,10 +155,12 @@ private:
     // sin and cos of the support times, kept between redraws: a drag recomputes one point's.
     std::unique_ptr<SpectrumCache> spectrum_cache_ = std::make_unique<SpectrumCache>();
     DisplayState display_;
-    QImage picture_;  // the whole client area; paintEvent shows it
-    Canvas canvas_;   // draws into picture_
+    QImage picture_;              // the whole client area; paintEvent shows it
+    Canvas canvas_;               // draws into picture_
     bool picture_drawn_ = false;  // the diagrams are on it (not just cleared)
     bool started_ = false;
     PictureOverlay* overlay_ = nullptr;  // read-outs over the picture and its context menu
-    PointDrag* point_drag_;  // drags, inserts and deletes support points in the U(t) diagram
+    PointDrag* point_drag_ = nullptr;    // drags, inserts and deletes support points in U(t)
+    TableHistory history_;               // every change of the table, for undo and redo
+    HistoryKeys* history_keys_;
 };

@@ -74,6 +74,7 @@ bool TForm1::Check_value(ValueEdit* edit)
         Show_error(this, entry.message, edit->text().replace(QLatin1Char(','), QLatin1Char('.')));
         return false;
     }
+    Before_table_change();
     CBwahl->setCurrentIndex(-1);
     edit->setText(QString::fromStdString(Format_value(entry.value)));
     for (int i = 1; i <= max_points; ++i) {
@@ -82,6 +83,7 @@ bool TForm1::Check_value(ValueEdit* edit)
     }
     Clear_picture();
     Show_values();
+    Record_change(-1);
     return true;
 }
 
@@ -99,11 +101,13 @@ bool TForm1::Check_count(ValueEdit* edit)
         Show_error(this, entry.message, edit->text());
         return false;
     }
+    Before_table_change();
     CBwahl->setCurrentIndex(-1);
     table_.nstuetz = entry.value;
     Clear_picture();
     Show_rows(entry.value);
     Show_values();
+    Record_change(-1);
     return true;
 }
 
@@ -127,9 +131,11 @@ void TForm1::CBchange()
 {
     const int index = CBwahl->currentIndex();
     if (index < 0 || index >= predefined_count) return;
+    Before_table_change();
     Load_signal(table_, static_cast<unsigned>(index));
     Show_values();
     Redraw_all();
+    Record_change(index);
 }
 
 void TForm1::BstuetzresetClick()
@@ -142,10 +148,12 @@ void TForm1::BstuetzresetClick()
                        "Alle Eingaben dieser Maske werden dann gelöscht!\r"),
         TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNo);
     if (answer == TModalResult::mrYes) {
+        Before_table_change();
         Reset_values();
         Show_values();
         RGlinear->setVisible(false);
         Clear_picture();
+        Record_change(CBwahl->currentIndex());
         exit_focus_->Move_focus(Et[1]);
     }
     Activate_after_box(this);
@@ -154,15 +162,18 @@ void TForm1::BstuetzresetClick()
 void TForm1::BstuetzendeClick()
 {
     if (!exit_focus_->Leave_current_edit()) return;
+    if (Check_table_or_say()) Redraw_all();
+}
+
+bool TForm1::Check_table_or_say()
+{
     const Plausibility check = Check_plausibility(table_);
-    if (check.fault == PlausibilityFault::none) {
-        Redraw_all();
-        return;
-    }
+    if (check.fault == PlausibilityFault::none) return true;
     Show_error(this, check.message);
     if (check.fault == PlausibilityFault::first_voltage) exit_focus_->Move_focus(Eu[1]);
     if (check.fault == PlausibilityFault::too_few_points) exit_focus_->Move_focus(Enstuetz);
     Activate_after_box(this);
+    return false;
 }
 
 void TForm1::BdruckClick()

@@ -112,9 +112,10 @@ void PictureOverlay::Picture_cleared()
 }
 
 void PictureOverlay::Before_spectrum(Canvas& canvas, const SupportTable& table,
-                                     const DisplayState& display)
+                                     const DisplayState& display,
+                                     const SupportTable* gesture_start)
 {
-    previous_.Note_table(table);
+    previous_.Note_table(table, gesture_start);
     previous_.Draw(canvas, table, display);
 }
 

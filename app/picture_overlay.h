@@ -29,8 +29,10 @@ public:
     // The picture was cleared: the overlay hides until the mouse moves over the new one.
     void Picture_cleared();
     // Call between the time diagrams and Draw_spectrum with the table being drawn: notes it and
-    // draws the previous spectrum when that is switched on.
-    void Before_spectrum(Canvas& canvas, const SupportTable& table, const DisplayState& display);
+    // draws the previous spectrum when that is switched on. gesture_start: the table is a frame
+    // of a drag that began at that table (one change however many frames it has).
+    void Before_spectrum(Canvas& canvas, const SupportTable& table, const DisplayState& display,
+                         const SupportTable* gesture_start = nullptr);
     // The picture now shows this.
     void Picture_shown(const SupportTable& table, const Spectrum& spectrum,
                        const DisplayState& display);

@@ -4,8 +4,6 @@
 #include <cmath>
 
 #include <QApplication>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QWidget>
@@ -17,8 +15,6 @@ namespace {
 
 using time_geometry::signal_diagram;
 using time_geometry::Support_marker;
-
-constexpr std::size_t undo_depth = 100;
 
 long long Squared_distance(QPoint a, QPoint b)
 {
@@ -54,7 +50,7 @@ PointDrag::PointDrag(QWidget* form, PointDragHost host)
     setObjectName(QStringLiteral("PointDrag"));
     form_->setMouseTracking(true);
     form_->installEventFilter(this);
-    // Undo and redo keys reach the focused edit first: they are looked at application-wide.
+    // Popups and boxes are windows of their own: they are seen opening application-wide.
     qApp->installEventFilter(this);
     frame_timer_.setSingleShot(true);
     frame_timer_.setTimerType(Qt::PreciseTimer);
@@ -100,9 +96,11 @@ int PointDrag::Segment_at(QPoint pos) const
 
 bool PointDrag::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == form_) {
-        return Key(static_cast<QKeyEvent*>(event));
+    // A popup or a box takes the mouse: the release may never come.
+    if (event->type() == QEvent::Show && Dragging() && watched->isWidgetType()) {
+        const Qt::WindowType type = static_cast<QWidget*>(watched)->windowType();
+        if (type == Qt::Popup || type == Qt::Dialog) End_drag();
+        return false;
     }
     if (watched != form_) return false;
     switch (event->type()) {
@@ -116,6 +114,10 @@ bool PointDrag::eventFilter(QObject* watched, QEvent* event)
         return false;
     case QEvent::MouseButtonDblClick:
         return Double_click(static_cast<QMouseEvent*>(event));
+    case QEvent::WindowDeactivate:
+    case QEvent::WindowBlocked:
+        End_drag();
+        return false;
     default:
         return false;
     }
@@ -127,17 +129,25 @@ bool PointDrag::Leave_edit_and_show_table()
         rejected_.start();
         return false;
     }
-    const SupportTable& table = host_.table();
-    if (Check_plausibility(table).fault != PlausibilityFault::none) return false;
+    // A typed value may have been stored that "Rechnen" would refuse: its message, no change.
+    if (!host_.check_table()) {
+        rejected_.start();
+        return false;
+    }
     // Storing a typed value cleared the picture: the diagram the user aims at comes back with
     // what was typed.
-    if (!host_.picture_shows_table()) host_.apply(table);
+    if (!host_.picture_shows_table()) host_.apply(host_.table());
     return true;
 }
 
 bool PointDrag::Press(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || Dragging()) return false;
+    if (Dragging()) {
+        // Another button during a drag ends it; the press does what it does without one.
+        if (event->button() != Qt::LeftButton) End_drag();
+        return false;
+    }
+    if (event->button() != Qt::LeftButton) return false;
     const QPoint pos = event->position().toPoint();
     if (Point_at(pos) == 0) return false;
     if (Just_rejected()) return true;
@@ -155,6 +165,7 @@ bool PointDrag::Press(QMouseEvent* event)
 void PointDrag::Move(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
+    if (Dragging() && !(event->buttons() & Qt::LeftButton)) End_drag();
     if (!Dragging()) {
         if (event->buttons() == Qt::NoButton) Update_cursor(pos);
         return;
@@ -194,6 +205,11 @@ void PointDrag::Draw_frame()
     pending_ = false;
     const QPoint at = pending_pos_ + grab_offset_;
     SupportTable table = host_.table();
+    // The table may have changed under the drag by a way that did not end it.
+    if (grabbed_ > table.nstuetz) {
+        End_drag();
+        return;
+    }
     const PointPlace place =
         Constrain_drag(table, grabbed_, signal_diagram.t_of_x(at.x()),
                        signal_diagram.u_of_y(at.y()),
@@ -211,8 +227,16 @@ void PointDrag::Release()
     // The last position is always drawn, however soon the button is let go.
     frame_timer_.stop();
     Draw_frame();
+    End_drag();
+}
+
+void PointDrag::End_drag()
+{
+    if (!Dragging()) return;
+    frame_timer_.stop();
+    pending_ = false;
     grabbed_ = 0;
-    if (!Same_points(before_drag_, host_.table())) Record(before_drag_);
+    if (!Same_points(before_drag_, host_.table())) host_.commit();
     Update_cursor(form_->mapFromGlobal(QCursor::pos()));
 }
 
@@ -220,9 +244,7 @@ bool PointDrag::Double_click(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) return false;
     // The press before this grabbed the point: a double click is no drag.
-    frame_timer_.stop();
-    pending_ = false;
-    grabbed_ = 0;
+    End_drag();
     const QPoint pos = event->position().toPoint();
     const int point = Point_at(pos);
     const int segment = point == 0 ? Segment_at(pos) : 0;
@@ -239,11 +261,7 @@ bool PointDrag::Double_click(QMouseEvent* event)
         changed = Insert_point(table, segment, signal_diagram.t_of_x(pos.x()),
                                signal_diagram.u_of_y(pos.y()), Step_of(event->modifiers()));
     }
-    if (changed) {
-        const SupportTable before = host_.table();
-        host_.apply(table);
-        Record(before);
-    }
+    if (changed) host_.apply(table);
     Update_cursor(pos);
     return true;
 }
@@ -252,77 +270,6 @@ bool PointDrag::Just_rejected() const
 {
     // The rest of the click (or double click) that brought the box belongs to it: one box.
     return rejected_.isValid() && rejected_.elapsed() < QApplication::doubleClickInterval();
-}
-
-void PointDrag::Record(const SupportTable& before)
-{
-    undo_.push_back({before, host_.table()});
-    if (undo_.size() > undo_depth) undo_.erase(undo_.begin());
-    redo_.clear();
-}
-
-bool PointDrag::Undo()
-{
-    if (undo_.empty() || Dragging()) return false;
-    // A table changed since by typing or the function list is not ours to roll back.
-    if (!Same_points(undo_.back().after, host_.table())) {
-        undo_.clear();
-        redo_.clear();
-        return false;
-    }
-    if (!host_.leave_current_edit()) return true;
-    if (!Same_points(undo_.back().after, host_.table())) {
-        undo_.clear();
-        redo_.clear();
-        return false;
-    }
-    const Step step = undo_.back();
-    undo_.pop_back();
-    redo_.push_back(step);
-    host_.apply(step.before);
-    return true;
-}
-
-bool PointDrag::Redo()
-{
-    if (redo_.empty() || Dragging()) return false;
-    if (!Same_points(redo_.back().before, host_.table())) {
-        undo_.clear();
-        redo_.clear();
-        return false;
-    }
-    if (!host_.leave_current_edit()) return true;
-    if (!Same_points(redo_.back().before, host_.table())) {
-        undo_.clear();
-        redo_.clear();
-        return false;
-    }
-    const Step step = redo_.back();
-    redo_.pop_back();
-    undo_.push_back(step);
-    host_.apply(step.after);
-    return true;
-}
-
-bool PointDrag::Key(QKeyEvent* event)
-{
-    const bool undo = event->matches(QKeySequence::Undo);
-    const bool redo = event->matches(QKeySequence::Redo) ||
-                      event->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y) ||
-                      event->keyCombination() ==
-                          QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
-    if (!undo && !redo) return false;
-    // An edit with typing of its own to undo keeps its keys.
-    if (const auto* edit = qobject_cast<const QLineEdit*>(form_->focusWidget())) {
-        if (undo ? edit->isUndoAvailable() : edit->isRedoAvailable()) return false;
-    }
-    if (undo ? undo_.empty() : redo_.empty()) return false;
-    if (undo) {
-        Undo();
-    } else {
-        Redo();
-    }
-    return true;
 }
 
 void PointDrag::Update_cursor(QPoint pos)

@@ -1,9 +1,8 @@
 // Shaping the pulse with the mouse in the U(t) diagram: drag a support point, double-click to
-// insert or delete one, undo and redo those changes.
+// insert or delete one.
 #pragma once
 
 #include <functional>
-#include <vector>
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -14,7 +13,6 @@
 #include "signal/support_table.h"
 
 class QMouseEvent;
-class QKeyEvent;
 class QWidget;
 
 // What the drag needs from the form.
@@ -26,17 +24,25 @@ struct PointDragHost {
     // The "leave the current edit" check of the buttons: false when the focused edit's text
     // was rejected (its box has been shown).
     std::function<bool()> leave_current_edit;
+    // The plausibility check of "Rechnen" on the table: false when it failed (its box has been
+    // shown).
+    std::function<bool()> check_table;
     // A user change of the table: store it, clear the function list's item, run the redraw
-    // cycle (rows, edits, all diagrams).
+    // cycle (rows, edits, all diagrams), and record it in the undo history unless it is a
+    // frame of a drag.
     std::function<void(const SupportTable&)> apply;
+    // The drag's frames are over: the table now is one step of the undo history.
+    std::function<void()> commit;
 };
 
-// Watches the form's mouse and keys. A press within grab_radius px of a support-point marker
-// grabs the point, moves drag it (snapped and kept plausible by Constrain_drag; Shift for the
-// finer grid), the release drops it. Redraws are paced to one per displayed frame and always
-// show the newest position. A double click on an inner point deletes it, on the polyline
-// between two points inserts one. Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo; one drag is one
-// step. Every change first passes the "leave the current edit" check.
+// Watches the form's mouse. A press within grab_radius px of a support-point marker grabs the
+// point, moves drag it (snapped and kept plausible by Constrain_drag; Shift for the finer grid),
+// the release drops it. Redraws are paced to one per displayed frame and always show the newest
+// position. A double click on an inner point deletes it, on the polyline between two points
+// inserts one. One drag, insert or delete is one step of the undo history. Every change first
+// passes the "leave the current edit" check and the plausibility check. A drag also ends where
+// its button can no longer end it: on a press of another button, a move without the button, a
+// popup or box opening, the window losing the focus, or End_drag.
 class PointDrag : public QObject {
     Q_OBJECT
 public:
@@ -53,9 +59,11 @@ public:
     int Segment_at(QPoint pos) const;
 
     bool Dragging() const { return grabbed_ > 0; }
-    // Undo and redo of the drag, insert and delete steps; false when there is nothing to do.
-    bool Undo();
-    bool Redo();
+    // The table when the point being dragged was grabbed (while Dragging).
+    const SupportTable& Table_at_grab() const { return before_drag_; }
+    // Ends a drag under way where the point is now (committed if it moved); the form calls it
+    // before it changes the table by other means. Nothing when no drag is under way.
+    void End_drag();
 
 signals:
     // A drag frame has been drawn (the picture shows the newest position).
@@ -65,16 +73,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Step {
-        SupportTable before;
-        SupportTable after;
-    };
-
     bool Press(QMouseEvent* event);
     void Move(QMouseEvent* event);
     void Release();
     bool Double_click(QMouseEvent* event);
-    bool Key(QKeyEvent* event);
     // Runs the edit check; true when the picture afterwards shows a plausible table (redrawn
     // if the check stored a typed value).
     bool Leave_edit_and_show_table();
@@ -84,21 +86,18 @@ private:
     // One frame of the screen the form is on.
     qint64 Frame_period_ns() const;
     void Draw_frame();
-    void Record(const SupportTable& before);
     void Update_cursor(QPoint pos);
 
     QWidget* form_;
     PointDragHost host_;
-    int grabbed_ = 0;          // point being dragged, 0 when none
-    QPoint grab_offset_;       // marker centre minus the press position
+    int grabbed_ = 0;     // point being dragged, 0 when none
+    QPoint grab_offset_;  // marker centre minus the press position
     SupportTable before_drag_;
-    QPoint pending_pos_;       // newest pointer position not yet drawn
+    QPoint pending_pos_;  // newest pointer position not yet drawn
     bool pending_fine_ = false;
     bool pending_ = false;
     QTimer frame_timer_;
     QElapsedTimer clock_;
-    QElapsedTimer rejected_;     // since the edit check last rejected a text
+    QElapsedTimer rejected_;  // since the edit check last rejected a text
     qint64 last_frame_ = -1;  // the frame of the grid on clock_ that the last redraw was given
-    std::vector<Step> undo_;
-    std::vector<Step> redo_;
 };

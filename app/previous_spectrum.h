@@ -10,11 +10,14 @@
 class PreviousSpectrum {
 public:
     // Called with the table of every picture drawn: when it differs from the last one, the
-    // last one becomes the previous table.
-    void Note_table(const SupportTable& table);
+    // last one becomes the previous table. gesture_start: the table is a frame of a drag that
+    // began at that table; all its frames are one change from it, shown against it, and noted
+    // as a change once a picture is drawn after the drag.
+    void Note_table(const SupportTable& table, const SupportTable* gesture_start = nullptr);
 
     // When on and there is a previous table, draws its four curves in the scales of the
-    // diagrams of table (same value ranges as the new curves, clipped to each diagram's frame).
+    // diagrams of table (same value ranges as the new curves; the parts beyond a diagram's
+    // scale are left out, so the curves stay inside its plot area).
     // Draw before Draw_spectrum, which then draws its grid, axes and curves over it.
     void Draw(Canvas& canvas, const SupportTable& table, const DisplayState& display) const;
 
@@ -28,4 +31,5 @@ public:
 private:
     std::optional<SupportTable> shown_;
     std::optional<SupportTable> previous_;
+    std::optional<SupportTable> ghost_;  // the table whose curves Draw draws
 };

@@ -14,6 +14,14 @@ namespace {
 constexpr SnapStep coarse = SnapStep::hundredth;
 constexpr SnapStep fine = SnapStep::thousandth;
 
+bool Has_three_equal_times(const SupportTable& table)
+{
+    for (int i = 3; i <= table.nstuetz; ++i) {
+        if (table.t[i - 2] == table.t[i]) return true;
+    }
+    return false;
+}
+
 // The value edit stores what strtold reads ("C" locale in the tests' process).
 long double Typed(const char* text) { return std::strtold(text, nullptr); }
 
@@ -70,7 +78,9 @@ TEST(DragRules, ConstrainDragTable)
         {"free move snaps to 0.01", 2, -0.3337L, 0.2049L, coarse, "-0.33", "0.2"},
         {"Shift snaps to 0.001", 2, -0.3337L, 0.2049L, fine, "-0.334", "0.205"},
         {"stops at the left neighbour's time", 2, -0.9L, 0.4L, coarse, "-0.5", "0.4"},
-        {"stops at the right neighbour's time", 2, 0.5L, 0.4L, coarse, "0.1", "0.4"},
+        {"stops at the right neighbour's time", 4, 0.9L, 0.4L, coarse, "0.6", "0.4"},
+        {"stops short of a time two neighbours share", 2, 0.5L, 0.4L, coarse, "0.09", "0.4"},
+        {"with Shift one finer step short", 2, 0.5L, 0.4L, fine, "0.099", "0.4"},
         {"voltage limited to +1", 2, -0.3L, 1.6L, coarse, "-0.3", "1"},
         {"voltage limited to -1", 2, -0.3L, -7.0L, coarse, "-0.3", "-1"},
         {"first point moves in time only", 1, -0.71L, 0.9L, coarse, "-0.71", "0"},
@@ -78,7 +88,7 @@ TEST(DragRules, ConstrainDragTable)
         {"first point stops at its neighbour", 1, 0.3L, 0.0L, coarse, "-0.2", "0"},
         {"last point moves in time only", 5, 0.77L, -0.4L, coarse, "0.77", "0"},
         {"last point stops at +1", 5, 1.4L, 0.0L, coarse, "1", "0"},
-        {"last point stops at its neighbour", 5, -0.4L, 0.0L, coarse, "0.1", "0"},
+        {"last point stops at its neighbour", 5, 0.05L, 0.0L, coarse, "0.11", "0"},
         {"equal time with a neighbour is a vertical edge", 3, 0.2L, 0.9L, coarse, "0.1", "0.9"},
         {"landing on the right neighbour is refused", 3, 0.1L, -0.3L, coarse, "0.1", "0.8"},
         {"landing on the left neighbour is refused", 2, -0.5L, 0.0L, coarse, "-0.2", "0.5"},
@@ -98,6 +108,38 @@ TEST(DragRules, OffGridNeighboursAreReachedExactly)
     const SupportTable table = Table_of({-1, -0.6666666667L, 0.123456L, 1}, {0, 0.3L, 0.4L, 0});
     EXPECT_EQ(Constrain_drag(table, 2, 0.9L, 0.3L, coarse).t, 0.123456L);
     EXPECT_EQ(Constrain_drag(table, 3, -0.9L, 0.1L, coarse).t, -0.6666666667L);
+}
+
+// A drag or an insert never makes a third point of one time; a typed table that already has
+// three keeps them.
+TEST(DragRules, NoThirdEqualTime)
+{
+    //                                       1     2      3      4     5     6
+    const SupportTable pulse = Table_of({-1, -0.5L, -0.5L, 0.5L, 0.5L, 1}, {0, 0, 1, 1, 0, 0});
+    // A point inserted on the top edge and dragged left stops beside the jump at -0.5 s.
+    SupportTable table = pulse;
+    ASSERT_TRUE(Insert_point(table, 3, 0.0L, 1.0L, coarse));
+    const PointPlace left = Constrain_drag(table, 4, -0.9L, 0.5L, coarse);
+    EXPECT_EQ(left.t, Typed("-0.49"));
+    EXPECT_EQ(Constrain_drag(table, 4, 0.9L, 0.5L, coarse).t, Typed("0.49"));
+    // Point 3 of the pulse, dragged right, stops short of the falling jump.
+    EXPECT_EQ(Constrain_drag(pulse, 3, 0.8L, 0.7L, coarse).t, Typed("0.49"));
+    // A double click on a jump inserts nothing; an insert beside it stops short of it.
+    SupportTable jump = pulse;
+    EXPECT_FALSE(Insert_point(jump, 2, -0.5L, 0.5L, coarse));
+    EXPECT_EQ(jump.nstuetz, 6);
+    ASSERT_TRUE(Insert_point(jump, 3, -0.5L, 1.0L, fine));
+    EXPECT_EQ(jump.t[4], Typed("-0.499"));
+    // Off-grid times: the nearest grid value beside them.
+    const SupportTable odd = Table_of({-1, 0.123456L, 0.123456L, 1}, {0, 0, 1, 0});
+    EXPECT_EQ(Constrain_drag(odd, 1, 0.5L, 0.0L, coarse).t, Typed("0.12"));
+    EXPECT_EQ(Constrain_drag(odd, 4, -0.5L, 0.0L, coarse).t, Typed("0.13"));
+
+    // Typed with three equal times: the middle one keeps its time, its voltage moves.
+    const SupportTable typed = Table_of({-1, 0, 0, 0, 1}, {0, 0.2L, 0.5L, 0.8L, 0});
+    const PointPlace middle = Constrain_drag(typed, 3, 0.4L, 0.3L, coarse);
+    EXPECT_EQ(middle.t, 0.0L);
+    EXPECT_EQ(middle.u, Typed("0.3"));
 }
 
 TEST(DragRules, InsertAndDelete)
@@ -182,6 +224,7 @@ TEST(DragRules, RandomEditsKeepTheTablePlausible)
                 tw = table.t[i - 1];
                 uw = table.u[i - 1];
             }
+            const bool had_three = Has_three_equal_times(table);
             if (a == 8 && i < n) {
                 Insert_point(table, i, tw, uw, snap);
             } else if (a == 9) {
@@ -191,6 +234,9 @@ TEST(DragRules, RandomEditsKeepTheTablePlausible)
             }
             const Plausibility check = Check_plausibility(table);
             ASSERT_EQ(check.fault, PlausibilityFault::none) << "round " << r << " step " << step;
+            if (!had_three) {
+                ASSERT_FALSE(Has_three_equal_times(table)) << "round " << r << " step " << step;
+            }
             for (int k = 1; k <= table.nstuetz; ++k) {
                 ASSERT_TRUE(table.t[k] >= -1 && table.t[k] <= 1 && table.u[k] >= -1 && table.u[k] <= 1);
             }

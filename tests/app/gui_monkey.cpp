@@ -3,6 +3,9 @@
 // - at most one message box is open;
 // - the picture is blank (background only) or exactly a fresh drawing of the current table in
 //   the current display state;
+// - no drag of a support point goes on once its button is up or another button was pressed
+//   during it (the monkey holds the left button on a point now and then, moves, presses the
+//   right one, lets go);
 // - nothing was written into the working folder (a temporary one) but the snapshots the
 //   monkey asked for by answering the snapshot question with "Ja".
 // A broken invariant (or a sanitizer report) ends the run with the seed and the last events.
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -31,12 +35,14 @@
 #include <QWindow>
 
 #include "app/form1.h"
+#include "app/point_drag.h"
 #include "app/radio_group.h"
 #include "canvas/canvas.h"
 #include "canvas/picture.h"
 #include "spectrum/spectrum.h"
 #include "spectrum/spectrum_diagrams.h"
 #include "timeplot/time_diagrams.h"
+#include "timeplot/time_geometry.h"
 
 namespace {
 
@@ -90,7 +96,7 @@ QString Kind_of(const QString& text)
 class Monkey : public QObject {
 public:
     Monkey(TForm1& form, unsigned seed, int events, QEventLoop& loop)
-        : form_(form), seed_(seed), events_(events), loop_(loop), rng_(seed)
+        : form_(form), seed_(seed), events_(events), loop_(loop), rng_(seed), drag_(form.findChild<PointDrag*>(QStringLiteral("PointDrag")))
     {
     }
 
@@ -170,7 +176,11 @@ private:
                 form_.activateWindow();
                 (void)QTest::qWaitForWindowActive(&form_, 1000);
             }
-            if (Chance(55))
+            if (holding_)
+                Drag_step();
+            else if (Chance(6))
+                Grab_point();
+            else if (Chance(55))
                 Click_somewhere();
             else
                 Press_key(form_.windowHandle());
@@ -273,6 +283,45 @@ private:
         }
     }
 
+    // Holds the left button down on a support point of the picture (if it shows one).
+    void Grab_point()
+    {
+        const SupportTable& table = form_.Table();
+        if (!form_.Picture_shows_table() || table.nstuetz < 2) return Click_somewhere();
+        const int i = 1 + Random(table.nstuetz);
+        const auto p = time_geometry::Support_marker(table, i);
+        Note(QStringLiteral("press on point %1 at (%2,%3)").arg(i).arg(p.x).arg(p.y));
+        ++clicks_;
+        holding_ = true;
+        second_button_ = false;
+        QTest::mousePress(form_.windowHandle(), Qt::LeftButton, {}, QPoint(p.x, p.y));
+    }
+
+    // With the left button held: a move over the time diagram, a right click (its context
+    // menu is then used like any popup), a key, or letting go.
+    void Drag_step()
+    {
+        const int r = Random(100);
+        const QPoint at(time_geometry::signal_diagram.x_of_t(Random(201) / 100.0L - 1),
+                        time_geometry::signal_diagram.y_of_u(Random(201) / 100.0L - 1));
+        if (r < 60) {
+            Note(QStringLiteral("move with the button held to (%1,%2)").arg(at.x()).arg(at.y()));
+            QTest::mouseMove(form_.windowHandle(), at);
+        } else if (r < 72) {
+            Note(QStringLiteral("right click during the drag at (%1,%2)").arg(at.x()).arg(at.y()));
+            ++clicks_;
+            second_button_ = true;
+            QTest::mousePress(form_.windowHandle(), Qt::RightButton, {}, at);
+            QTest::mouseRelease(form_.windowHandle(), Qt::RightButton, {}, at);
+        } else if (r < 80) {
+            Press_key(form_.windowHandle());
+        } else {
+            Note(QStringLiteral("release the button at (%1,%2)").arg(at.x()).arg(at.y()));
+            holding_ = false;
+            QTest::mouseRelease(form_.windowHandle(), Qt::LeftButton, {}, at);
+        }
+    }
+
     void Use_popup(QWidget* popup)
     {
         QAbstractItemView* view = form_.CBwahl->view();
@@ -341,6 +390,8 @@ private:
             if (qobject_cast<QMessageBox*>(w) != nullptr && w->isVisible()) ++open;
         }
         if (open > 1) Fail(std::to_string(open) + " message boxes are open at once");
+        if (drag_ != nullptr && drag_->Dragging() && (!holding_ || second_button_))
+            Fail("a point is dragged with no button held, or after a second button");
         Check_picture();
         Check_folder();
     }
@@ -412,6 +463,9 @@ private:
     QList<QWidget*> targets_;  // the window, box or list of each action under way
     bool failed_ = false;
     std::deque<std::string> last_;
+    PointDrag* drag_;
+    bool holding_ = false;        // the left button is held down since a press on a point
+    bool second_button_ = false;  // and the right one was pressed since
 
     QImage checked_picture_;
     SupportTable checked_table_;
@@ -467,6 +521,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "gui_monkey: the window never became active\n");
         return 2;
     }
+    // The right clicks of a drag open the picture's menu: its previous spectrum stays off, as
+    // the picture check knows only fresh drawings of one table.
+    if (auto* previous = form.findChild<QAction*>(QStringLiteral("VorherigesSpektrum")))
+        previous->setEnabled(false);
     QEventLoop loop;
     Monkey monkey(form, seed, events, loop);
     const bool ok = monkey.Run();

@@ -30,6 +30,7 @@
 #include "spectrum/spectrum_geometry.h"
 #include "tests/app/expected_picture.h"
 #include "tests/app/open_form.h"
+#include "tests/table_of.h"
 #include "timeplot/time_geometry.h"
 
 namespace {
@@ -371,6 +372,46 @@ TEST_F(PictureOverlayTest, CopyPutsThePictureOnTheClipboard)
     overlay->copy_action->trigger();
     const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(copied, form->Picture().copy(overlay_area));
+}
+
+// The previous curves of a much larger pulse are cut at the edge of each diagram's scale, not
+// flattened along the frame: none of their pixels lies on a frame or over a title.
+TEST(PreviousSpectrumCurves, StayInsideThePlotAreaWhenTheOldPulseWasLarger)
+{
+    using namespace spectrum_geometry;
+    SupportTable large;
+    Load_signal(large, 0);  // 1 V for 2 s
+    const SupportTable small = Table_of({-0.05L, 0.0L, 0.05L}, {0, 0.1L, 0});
+    const SpectrumDiagram diagrams[] = {Real_part_diagram(1), Imaginary_part_diagram(1),
+                                        Magnitude_diagram(true), Phase_diagram()};
+    for (const bool linear : {true, false}) {
+        SCOPED_TRACE(linear ? "linear" : "dB");
+        DisplayState display;
+        display.linear_scale = linear;
+        QImage image = New_picture_image(display);
+        Canvas canvas(image);
+        Paint_background(canvas, display, client_width, client_height);
+        PreviousSpectrum previous;
+        previous.enabled = true;
+        previous.Note_table(large);
+        previous.Note_table(small);
+        previous.Draw(canvas, small, display);
+        const QRgb ghost = To_rgb(PreviousSpectrum::Ghost_colour(display)) & 0xFFFFFF;
+        int pixels = 0;
+        for (int y = 0; y < client_height; ++y) {
+            for (int x = frame_left; x <= frame_left + frame_width; ++x) {
+                if ((image.pixel(x, y) & 0xFFFFFF) != ghost) continue;
+                ++pixels;
+                bool inside = false;
+                // The pen is 3 px wide: one row either side of the scale.
+                for (const SpectrumDiagram& d : diagrams) {
+                    inside = inside || (d.top_y() - 1 <= y && y <= d.base_y() + 1);
+                }
+                ASSERT_TRUE(inside) << x << "," << y;
+            }
+        }
+        EXPECT_GT(pixels, 1000);
+    }
 }
 
 }  // namespace

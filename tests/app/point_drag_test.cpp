@@ -3,20 +3,29 @@
 #include "app/point_drag.h"
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
 #include "app/form1.h"
 #include "app/message_box.h"
+#include "app/picture_overlay.h"
+#include "app/radio_group.h"
+#include "app/value_edit.h"
+#include "canvas/canvas.h"
 #include "canvas/picture.h"
 #include "signal/number_text.h"
+#include "signal/plausibility.h"
 #include "spectrum/spectrum_diagrams.h"
 #include "tests/app/expected_picture.h"
 #include "tests/app/open_form.h"
@@ -56,7 +65,7 @@ protected:
     {
         Set_message_answerer([this](const MessageRequest& request) {
             boxes.push_back(request);
-            return TModalResult::mrOk;
+            return answer;
         });
         ASSERT_NO_FATAL_FAILURE(Open_form(form));
         drag = form->findChild<PointDrag*>(QStringLiteral("PointDrag"));
@@ -96,9 +105,29 @@ protected:
         EXPECT_EQ(form->Picture(), Expected_picture_of(form->Table(), form->Display()));
     }
 
+    // Picks predefined function index + 1 as the list does.
+    void Pick(int index)
+    {
+        form->CBwahl->setCurrentIndex(index);
+        form->CBchange();
+    }
+
+    // Grabs point i, moves it toward (t, u) and waits until that frame is drawn; the button
+    // stays down. Returns the table of that frame.
+    SupportTable Grab_and_move(int i, long double t, long double u)
+    {
+        Press(Marker(form->Table(), i));
+        EXPECT_TRUE(drag->Dragging());
+        const SupportTable grabbed = form->Table();
+        Move_to(Pixel_of(t, u));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !Same_table(form->Table(), grabbed); }, 5000));
+        return form->Table();
+    }
+
     std::unique_ptr<TForm1> form;
     PointDrag* drag = nullptr;
     std::vector<MessageRequest> boxes;
+    TModalResult answer = TModalResult::mrOk;
     int frames = 0;
 };
 
@@ -246,7 +275,12 @@ TEST_F(PointDragTest, UndoAndRedoOneStepPerDrag)
     EXPECT_TRUE(Same_table(form->Table(), start));
     EXPECT_EQ(form->Et[2]->text(), QStringLiteral("+0.000"));
     Expect_picture_of_table();
+    // Further back is the function the window started with, its item shown again.
+    Keys(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(form->CBwahl->currentIndex(), 0);
     Keys(Qt::Key_Z, Qt::ControlModifier);  // nothing left
+    EXPECT_EQ(form->CBwahl->currentIndex(), 0);
+    Keys(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(Same_table(form->Table(), start));
     Keys(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(Same_table(form->Table(), dragged));
@@ -255,14 +289,20 @@ TEST_F(PointDragTest, UndoAndRedoOneStepPerDrag)
     EXPECT_EQ(form->Enstuetz->text(), QStringLiteral("  4"));
     Expect_picture_of_table();
 
-    // A table changed by other means (the function list) ends the history.
+    // Picking a function is one more step of the same history: it can be undone, and it drops
+    // the steps that could have been redone.
     Keys(Qt::Key_Z, Qt::ControlModifier);
     form->CBwahl->setCurrentIndex(4);
     form->CBchange();
     const SupportTable picked = form->Table();
     Keys(Qt::Key_Y, Qt::ControlModifier);
-    Keys(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(Same_table(form->Table(), picked));
+    Keys(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Same_table(form->Table(), dragged));
+    EXPECT_EQ(form->CBwahl->currentIndex(), -1);
+    Keys(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(Same_table(form->Table(), picked));
+    EXPECT_EQ(form->CBwahl->currentIndex(), 4);
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -312,6 +352,246 @@ TEST_F(PointDragTest, NothingToGrabWithoutAPlausiblePicture)
     Drag(Marker(form->Table(), 2), Pixel_of(0.2L, 0.3L));
     EXPECT_EQ(form->Table().t[2], 0.0L);
     EXPECT_TRUE(boxes.empty());
+}
+
+// A shaped pulse is not lost to the function list: the Down arrow or a wheel turn over the list
+// (which keeps the focus and shows no item after a drag) loads a function, and Ctrl+Z brings
+// the shaped pulse back, then the picked function with its item.
+TEST_F(PointDragTest, UndoBringsTheShapedPulseBackAfterTheList)
+{
+    for (const char* how : {"Down", "wheel"}) {
+        SCOPED_TRACE(how);
+        Pick(4);
+        const SupportTable pulse5 = form->Table();
+        form->CBwahl->setFocus(Qt::OtherFocusReason);
+        Drag(Marker(pulse5, 3), Pixel_of(0.2L, 0.6L));
+        const SupportTable shaped = form->Table();
+        ASSERT_FALSE(Same_table(shaped, pulse5));
+        ASSERT_EQ(form->CBwahl->currentIndex(), -1);
+        ASSERT_EQ(form->focusWidget(), form->CBwahl);
+        if (std::string_view(how) == "Down") {
+            Keys(Qt::Key_Down, {});
+        } else {
+            const QPoint at = form->CBwahl->rect().center();
+            QWheelEvent wheel(at, form->CBwahl->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton,
+                              {}, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(form->CBwahl, &wheel);
+        }
+        SupportTable pulse1;
+        Load_signal(pulse1, 0);
+        ASSERT_TRUE(Same_table(form->Table(), pulse1));
+
+        Keys(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(Same_table(form->Table(), shaped));
+        EXPECT_EQ(form->CBwahl->currentIndex(), -1);
+        Expect_picture_of_table();
+        Keys(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(Same_table(form->Table(), pulse5));
+        EXPECT_EQ(form->CBwahl->currentIndex(), 4);
+        Expect_picture_of_table();
+        Keys(Qt::Key_Y, Qt::ControlModifier);
+        Keys(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_TRUE(Same_table(form->Table(), pulse1));
+        EXPECT_EQ(form->CBwahl->currentIndex(), 0);
+        Expect_picture_of_table();
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
+// Typed values, the count and the reset are steps of the same history; a table "Rechnen"
+// would refuse comes back with a cleared picture and no box. An edit with typing of its own
+// keeps Ctrl+Z for that.
+TEST_F(PointDragTest, OneHistoryForEveryChangeOfTheTable)
+{
+    Pick(4);
+    const SupportTable pulse5 = form->Table();
+    form->Eu[2]->setFocus(Qt::OtherFocusReason);
+    form->Eu[2]->selectAll();
+    QTest::keyClicks(form->Eu[2], QStringLiteral("0.3"));
+    Keys(Qt::Key_Z, Qt::ControlModifier);  // the edit's own typing goes first
+    EXPECT_TRUE(Same_table(form->Table(), pulse5));
+    QTest::keyClicks(form->Eu[2], QStringLiteral("0.3"));
+    Keys(Qt::Key_Tab, {});
+    const SupportTable typed = form->Table();
+    ASSERT_EQ(typed.u[2], Typed("0.3"));
+    form->Enstuetz->setFocus(Qt::OtherFocusReason);
+    form->Enstuetz->setText(QStringLiteral("3"));
+    form->Enstuetz->setModified(true);
+    ASSERT_TRUE(form->Int_exit(static_cast<ValueEdit*>(form->Enstuetz)));
+    const SupportTable three = form->Table();
+    ASSERT_EQ(three.nstuetz, 3);
+    answer = TModalResult::mrYes;
+    form->BstuetzresetClick();
+    ASSERT_EQ(form->Table().nstuetz, 0);
+    ASSERT_EQ(form->focusWidget(), form->Et[1]);
+
+    const struct {
+        const SupportTable& table;
+        int item;
+        bool drawn;
+    } back[] = {{three, -1, false}, {typed, -1, true}, {pulse5, 4, true}};
+    for (const auto& step : back) {
+        Keys(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(Same_table(form->Table(), step.table));
+        EXPECT_EQ(form->CBwahl->currentIndex(), step.item);
+        EXPECT_EQ(form->Enstuetz->text().trimmed().toInt(), step.table.nstuetz);
+        if (step.drawn) {
+            Expect_picture_of_table();
+        } else {
+            EXPECT_FALSE(form->Picture_shows_table());
+        }
+    }
+    Keys(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(Same_table(form->Table(), typed));
+    EXPECT_EQ(boxes.size(), 1U);  // the reset's question
+}
+
+// One drag is one change: the previous spectrum after it (and during it) is that of the table
+// when the point was grabbed, also for a second drag right after the first.
+TEST_F(PointDragTest, PreviousSpectrumOfADragIsTheTableAtTheGrab)
+{
+    auto* overlay = form->findChild<PictureOverlay*>(QStringLiteral("PictureOverlay"));
+    ASSERT_NE(overlay, nullptr);
+    overlay->previous_action->setChecked(true);
+    const SupportTable start = Table_of({-0.5L, -0.2L, 0.3L, 0.6L}, {0, 0.5L, 0.8L, 0});
+    Show(start);
+    const auto expected = [&](const SupportTable& previous) {
+        const SupportTable now = form->Table();
+        PreviousSpectrum ghost;
+        ghost.enabled = true;
+        ghost.Note_table(previous);
+        ghost.Note_table(now);
+        Spectrum spectrum;
+        QImage image = New_picture_image(form->Display());
+        Canvas canvas(image);
+        Paint_background(canvas, form->Display(), client_width, client_height);
+        Draw_time_signal(canvas, now, form->Display());
+        ghost.Draw(canvas, now, form->Display());
+        Draw_spectrum(canvas, now, form->Display(), spectrum);
+        return image;
+    };
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        const SupportTable grabbed = form->Table();
+        Grab_and_move(2, -0.1L, 0.2L + round * 0.1L);
+        Move_to(Pixel_of(0.1L, -0.4L + round * 0.1L));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->Table().t[2] == Typed("0.1"); }, 5000));
+        EXPECT_EQ(form->Picture(), expected(grabbed));
+        Release(Pixel_of(0.1L, -0.4L + round * 0.1L));
+        EXPECT_EQ(form->Picture(), expected(grabbed));
+        // The second drag follows the first with no other picture in between.
+        if (round == 1) continue;
+        // Drawn again (the scale switch twice): still the table at the grab.
+        form->RGlinear->Set_item_index(1);
+        form->Rglinclick();
+        form->RGlinear->Set_item_index(0);
+        form->Rglinclick();
+        EXPECT_EQ(form->Picture(), expected(grabbed));
+    }
+}
+
+// A press on a point while an edit holds a valid value that "Rechnen" would refuse: the value
+// is stored, the plausibility check's message shows once, and nothing is dragged.
+TEST_F(PointDragTest, ImplausibleTypedValueStopsThePressWithTheCheckMessage)
+{
+    const SupportTable start = Table_of({-0.5L, 0.0L, 0.5L}, {0, 1, 0});
+    Show(start);
+    form->Eu[3]->setFocus(Qt::OtherFocusReason);
+    form->Eu[3]->setText(QStringLiteral("0.5"));
+    Drag(Marker(start, 2), Pixel_of(0.2L, 0.3L));
+    EXPECT_FALSE(drag->Dragging());
+    EXPECT_EQ(form->Table().u[3], Typed("0.5"));
+    EXPECT_EQ(form->Table().t[2], 0.0L);
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_EQ(boxes[0].type, TMsgDlgType::mtError);
+    EXPECT_EQ(boxes[0].text.toStdString(), Check_plausibility(form->Table()).message);
+    EXPECT_FALSE(form->Picture_shows_table());
+}
+
+// A drag ends when another button is pressed during it (here the right one, whose context
+// menu is closed with Escape): the moves after it, with the left button still down, move
+// nothing, and the drag so far is one step of the history.
+TEST_F(PointDragTest, SecondButtonEndsTheDrag)
+{
+    const SupportTable start = Table_of({-0.6L, -0.3L, 0.0L, 0.3L, 0.6L}, {0, 0.5L, 0.8L, 0.2L, 0});
+    Show(start);
+    const SupportTable moved = Grab_and_move(3, 0.1L, 0.4L);
+    QTimer closer;
+    int menus = 0;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            ++menus;
+            QTest::keyClick(popup, Qt::Key_Escape);
+        }
+    });
+    closer.start(20);
+    QTest::mousePress(Window(), Qt::RightButton, {}, Pixel_of(0.1L, 0.4L));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menus > 0 && QApplication::activePopupWidget() == nullptr; }, 5000));
+    QTest::mouseRelease(Window(), Qt::RightButton, {}, Pixel_of(0.1L, 0.4L));
+    closer.stop();
+    EXPECT_FALSE(drag->Dragging());
+    Move_to(Pixel_of(-0.1L, -0.5L));
+    QTest::qWait(50);
+    EXPECT_TRUE(Same_table(form->Table(), moved));
+    Pick(9);  // three points: a stray move must not reach row 3 of the old table
+    Move_to(Pixel_of(0.3L, 0.5L));
+    QTest::qWait(50);
+    Release(Pixel_of(0.3L, 0.5L));
+    SupportTable pulse10;
+    Load_signal(pulse10, 9);
+    EXPECT_TRUE(Same_table(form->Table(), pulse10));
+    Expect_picture_of_table();
+    Keys(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Same_table(form->Table(), moved));
+    Keys(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Same_table(form->Table(), start));
+}
+
+// Every change of the table under a drag ends it first; the moves after it leave the new
+// table alone, and the drag so far is a step of its own before the change.
+TEST_F(PointDragTest, TableChangeUnderADragEndsIt)
+{
+    const SupportTable start = Table_of({-0.6L, -0.3L, 0.0L, 0.3L, 0.6L}, {0, 0.5L, 0.8L, 0.2L, 0});
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool back_to_moved;  // one Ctrl+Z after the change gives the moved table
+    } cases[] = {
+        {"function", [this] { Pick(9); }, true},
+        {"count",
+         [this] {
+             form->Enstuetz->setText(QStringLiteral("3"));
+             form->Enstuetz->setModified(true);
+             form->Int_exit(static_cast<ValueEdit*>(form->Enstuetz));
+         },
+         true},
+        {"reset",
+         [this] {
+             answer = TModalResult::mrYes;
+             form->BstuetzresetClick();
+         },
+         true},
+        {"undo", [this] { Keys(Qt::Key_Z, Qt::ControlModifier); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Show(start);
+        const SupportTable moved = Grab_and_move(4, 0.2L, 0.6L);
+        c.change();
+        EXPECT_FALSE(drag->Dragging());
+        const SupportTable changed = form->Table();
+        for (int k = 0; k < 4; ++k) Move_to(Pixel_of(0.5L - k * 0.3L, -0.5L + k * 0.2L));
+        QTest::qWait(50);
+        Release(Pixel_of(-0.4L, 0.1L));
+        EXPECT_TRUE(Same_table(form->Table(), changed));
+        if (c.back_to_moved) {
+            Keys(Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_TRUE(Same_table(form->Table(), moved));
+        } else {
+            EXPECT_TRUE(Same_table(changed, start));
+        }
+        answer = TModalResult::mrOk;
+    }
 }
 
 }  // namespace
