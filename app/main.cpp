@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/desktop_identity.h"
 #include "app/form1.h"
+#include "app/window_gone.h"
 
 int main(int argc, char** argv)
 {
@@ -32,5 +33,8 @@ int main(int argc, char** argv)
     // The main form starts as the active window (its first activation starts the program),
     // also where no window manager hands out the focus.
     Form1.activateWindow();
+    // Closed by the window system without a close request (destroyed by another client): end.
+    WindowDestroyWatch destroy_watch(Form1);
+    QApplication::instance()->installNativeEventFilter(&destroy_watch);
     return QApplication::exec();
 }

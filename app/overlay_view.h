@@ -52,16 +52,21 @@ public:
     // Net areas printed in the even and odd diagram while explaining (V s).
     long double Shown_re_area() const { return area_re_; }
     long double Shown_im_area() const { return area_im_; }
+    // Their boxes, [0] in the even diagram and [1] in the odd one: where and what they print.
+    const std::array<QRect, 2>& Area_boxes() const { return area_boxes_; }
+    QStringList Area_box_lines(bool real) const;
 
     // The region the overlay covers now.
     QRegion Covered() const;
 
 private:
-    enum class Mode { hidden, spectrum, time };
+    enum class Mode { hidden,
+                      spectrum,
+                      time };
 
     void Build_spectrum_readout();
     void Build_time_readout();
-    void Place_box(int cursor_x, int mouse_y);
+    void Place_box(int cursor_x, int mouse_y, const QRect& area);
     void Paint_products(QPainter& painter) const;
     bool Explaining_now() const { return explaining_ && mode_ == Mode::spectrum; }
 
@@ -85,4 +90,5 @@ private:
     long double area_re_ = 0.0L;
     long double area_im_ = 0.0L;
     int area_k_ = 0;  // grid point of the areas above
+    std::array<QRect, 2> area_boxes_;
 };

@@ -18,6 +18,7 @@
 
 #include "app/message_box.h"
 #include "app/picture_files.h"
+#include "signal/plausibility.h"
 
 namespace {
 
@@ -86,6 +87,7 @@ PictureOverlay::PictureOverlay(QWidget& form, const QImage& picture,
     menu_->addAction(save_csv_action);
     menu_->addAction(save_png_action);
     menu_->addAction(copy_action);
+    Enable_saving();
 
     // The keyboard way to the menu; the panel's edits keep their own menus on the menu key.
     auto* shortcut = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), &form);
@@ -109,6 +111,7 @@ void PictureOverlay::Picture_cleared()
     shown_ = false;
     cleared_at_ = last_mouse_;
     Update(view_.Clear());
+    Enable_saving();
 }
 
 void PictureOverlay::Before_spectrum(Canvas& canvas, const SupportTable& table,
@@ -136,6 +139,20 @@ void PictureOverlay::Picture_shown(const SupportTable& table, const Spectrum& sp
         }
     }
     view_.Set_obstacles(obstacles);
+    Enable_saving();
+}
+
+bool PictureOverlay::Savable() const
+{
+    return shown_ && Check_plausibility(table_).fault == PlausibilityFault::none;
+}
+
+void PictureOverlay::Enable_saving()
+{
+    const bool savable = Savable();
+    save_csv_action->setEnabled(savable);
+    save_png_action->setEnabled(savable);
+    copy_action->setEnabled(savable);
 }
 
 void PictureOverlay::Paint(QPainter& painter) const
@@ -184,16 +201,13 @@ bool PictureOverlay::eventFilter(QObject* watched, QEvent* event)
 
 void PictureOverlay::Show_menu(QPoint global)
 {
-    const bool picture = shown_;
-    save_csv_action->setEnabled(picture);
-    save_png_action->setEnabled(picture);
-    copy_action->setEnabled(picture);
+    Enable_saving();
     menu_->exec(global);
 }
 
 void PictureOverlay::Save_csv()
 {
-    if (!shown_) return;
+    if (!Savable()) return;
     const Spectrum spectrum = spectrum_;
     const QString path = File_chooser()(&form_, QStringLiteral("Spektrum als CSV speichern"),
                                         QStringLiteral("spektrum.csv"),
@@ -206,7 +220,7 @@ void PictureOverlay::Save_csv()
 
 void PictureOverlay::Save_png()
 {
-    if (!shown_) return;
+    if (!Savable()) return;
     const SupportTable table = table_;
     const DisplayState display = display_;
     const QString path = File_chooser()(&form_, QStringLiteral("Bild als PNG speichern"),
@@ -219,7 +233,7 @@ void PictureOverlay::Save_png()
 
 void PictureOverlay::Copy_picture()
 {
-    if (!shown_) return;
+    if (!Savable()) return;
     // On a scaled screen the picture holds device pixels: the area is scaled with it.
     const qreal ratio = picture_.devicePixelRatio();
     const QRect area(QPoint(qRound(overlay_area.left() * ratio), qRound(overlay_area.top() * ratio)),

@@ -62,6 +62,10 @@ protected:
 
 private:
     void Update(const QRegion& region);
+    // The picture shows a table the plausibility check accepts (the export tool refuses any
+    // other): only such a picture and its spectrum may be saved or copied.
+    bool Savable() const;
+    void Enable_saving();
     void Save_csv();
     void Save_png();
     void Copy_picture();

@@ -12,11 +12,14 @@ inline constexpr long double omega_min = -6.283185307179586476925286766559005768
 inline constexpr long double omega_max = 31.41592653589793238462643383279502884197L;   // 10 pi
 // Lower end of the logarithmic magnitude scale, dB.
 inline constexpr int db_floor = -60;
+// Real and imaginary parts smaller than this in magnitude (V s) are what cancelling integrals
+// leave over: the spectrum stores them as +0, and every read-out prints them as 0.
+inline constexpr long double zero_clamp = 1e-6L;
 
 // The transform U(omega) = integral of U(t) exp(-j omega t) dt on the grid, 1-based k = 1..1000.
 struct Spectrum {
-    OneBased<long double, n_omega> U_re;   // V s, +0 where |U_re| < 1e-6
-    OneBased<long double, n_omega> U_im;   // V s, +0 where |U_im| < 1e-6
+    OneBased<long double, n_omega> U_re;   // V s, +0 where |U_re| < zero_clamp
+    OneBased<long double, n_omega> U_im;   // V s, +0 where |U_im| < zero_clamp
     OneBased<long double, n_omega> U_abs;  // |U| / U_abs_max (0..1), or dB below the peak (-60..0)
     OneBased<long double, n_omega> U_phi;  // degrees, -180..+180, from the clamped parts
     long double U_abs_max = 0.0L;          // largest |U| in V s (linear) or largest level in dB; never 0

@@ -82,13 +82,23 @@ inline constexpr TimeDiagram signal_diagram{210, 420, 380, 293, 35, 15, 5};
 inline constexpr TimeDiagram even_diagram{210, 0, 380, 210, 25, 10, 10};
 inline constexpr TimeDiagram odd_diagram{210, 210, 380, 210, 25, 10, 10};
 
+// Voltage in V at which the U(t) diagram draws support point i (1..table.nstuetz): the
+// polyline's value at t_calc[i], except beside a zero-length segment (three or more equal
+// times), where the pulse jumps and that value is a neighbour's: there u[i] itself.
+inline long double Vertex_voltage(const SupportTable& table, int i)
+{
+    const auto& tc = table.t_calc;
+    const bool at_jump = (i > 1 && tc[i - 1] == tc[i]) || (i < table.nstuetz && tc[i] == tc[i + 1]);
+    return at_jump ? table.u[i] : U_of_t(table, tc[i]);
+}
+
 // Centre of the circle marking support point i (1..table.nstuetz) in the U(t) diagram: the
-// column of t_calc[i] and the row of the polyline's value there. The circle is drawn in the
-// box centre - 5 .. centre + 5 on both axes (11 px across).
+// column of t_calc[i] and the row of Vertex_voltage. The circle is drawn in the box
+// centre - 5 .. centre + 5 on both axes (11 px across).
 inline PixelPoint Support_marker(const SupportTable& table, int i)
 {
-    const long double t = table.t_calc[i];
-    return {signal_diagram.x_of_t(t), signal_diagram.y_of_u(U_of_t(table, t))};
+    return {signal_diagram.x_of_t(table.t_calc[i]),
+            signal_diagram.y_of_u(Vertex_voltage(table, i))};
 }
 
 // Radius in px of the support-point circles, counted from the centre pixel.

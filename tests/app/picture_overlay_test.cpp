@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -27,6 +28,8 @@
 #include "app/form1.h"
 #include "app/message_box.h"
 #include "app/radio_group.h"
+#include "app/re_im_products.h"
+#include "app/value_edit.h"
 #include "spectrum/spectrum_geometry.h"
 #include "tests/app/expected_picture.h"
 #include "tests/app/open_form.h"
@@ -411,6 +414,230 @@ TEST(PreviousSpectrumCurves, StayInsideThePlotAreaWhenTheOldPulseWasLarger)
             }
         }
         EXPECT_GT(pixels, 1000);
+
+// What prints as 0: the area boxes follow the read-out's rule (the spectrum's zero clamp), so an
+// even pulse's imaginary part, and an odd one's real part, read 0 in both.
+TEST_F(PictureOverlayTest, AreaBoxesPrintZeroWhereTheReadoutDoes)
+{
+    overlay->explain_action->setChecked(true);
+    for (const int function : {0, 4, 9}) {
+        Choose_function(function);
+        for (const QPoint p : spectrum_points) {
+            SCOPED_TRACE(testing::Message() << "function " << function << " at " << p.x());
+            Move_to(p);
+            const QStringList lines = overlay->View().Readout_lines();
+            ASSERT_EQ(lines.size(), 5);
+            for (const bool real : {true, false}) {
+                const QString readout = lines[real ? 1 : 2];
+                const QString area = overlay->View().Area_box_lines(real).constLast();
+                if (readout.endsWith(QStringLiteral("= 0 V·s"))) {
+                    EXPECT_TRUE(area.endsWith(QStringLiteral("= 0 V·s"))) << area.toStdString();
+                }
+            }
+        }
+    }
+}
+
+// The level read-out: "≤ -60.00 dB" at the floor, where the true level may lie far below it,
+// and no minus sign on a level that rounds to 0.
+TEST_F(PictureOverlayTest, LevelReadoutAtTheFloorAndAtTheTop)
+{
+    QTest::mouseClick(form->RGlinear->Button(1), Qt::LeftButton, {}, QPoint(4, 8));
+    ASSERT_FALSE(form->Display().linear_scale);
+    int floors = 0;
+    int tops = 0;
+    for (const int function : {0, 2}) {
+        Choose_function(function);
+        const Spectrum s = Shown_spectrum();
+        for (int x = spectrum_geometry::x_of_k(1); x <= spectrum_geometry::x_of_k(n_omega); ++x) {
+            const int k = spectrum_geometry::k_of_x(x);
+            const bool floor = s.U_abs[k] == db_floor;
+            const bool top = s.U_abs[k] > -0.005L;
+            if (!floor && !top) continue;
+            Move_to(QPoint(x, 500));
+            ASSERT_EQ(overlay->View().Pointed_k(), k);
+            const QString line = overlay->View().Readout_lines().at(3);
+            SCOPED_TRACE(line.toStdString());
+            if (floor) {
+                EXPECT_TRUE(line.endsWith(QStringLiteral("(≤ -60.00 dB)")));
+            }
+            if (top) {
+                EXPECT_TRUE(line.endsWith(QStringLiteral("(0.00 dB)")));
+            }
+            floors += floor ? 1 : 0;
+            tops += top ? 1 : 0;
+        }
+    }
+    EXPECT_GT(floors, 0);
+    EXPECT_GT(tops, 1);
+}
+
+// The area boxes cover neither the part's curve (as the picture draws it) nor the product
+// painted under it, and stay inside their diagram.
+TEST_F(PictureOverlayTest, AreaBoxesKeepOffTheCurveAndTheProduct)
+{
+    overlay->explain_action->setChecked(true);
+    for (const int function : {0, 1, 4, 9, 12}) {
+        Choose_function(function);
+        const SupportTable& table = form->Table();
+        for (const int x : {610, 680, 700, 760, 850, 1000}) {
+            SCOPED_TRACE(testing::Message() << "function " << function << " at " << x);
+            Move_to(QPoint(x, 300));
+            const long double omega = Omega_of_k(overlay->View().Pointed_k());
+            for (const bool real : {true, false}) {
+                const time_geometry::TimeDiagram& d =
+                    real ? time_geometry::even_diagram : time_geometry::odd_diagram;
+                const QRect box = overlay->View().Area_boxes()[real ? 0 : 1];
+                ASSERT_FALSE(box.isEmpty());
+                EXPECT_TRUE(d.Contains(box.left() - 1, box.top() - 1));
+                EXPECT_TRUE(d.Contains(box.right() + 1, box.bottom() + 1));
+                const TColor curve = real ? even_colour : odd_colour;
+                const QImage& picture = form->Picture();
+                for (int px = box.left(); px <= box.right(); ++px) {
+                    for (int py = box.top(); py <= box.bottom(); ++py) {
+                        const QRgb rgb = To_rgb(curve) & 0xFFFFFF;
+                        ASSERT_NE(picture.pixel(px, py) & 0xFFFFFF, rgb) << px << "," << py;
+                    }
+                    const int j = px - d.plot_left();
+                    if (j < 0 || j > d.plot_width()) continue;
+                    const long double t = d.t_of_sample(j);
+                    const long double product = real ? Even_part(table, t) * std::cos(omega * t)
+                                                     : -Odd_part(table, t) * std::sin(omega * t);
+                    const int y = d.y_of_u(product);
+                    if (y == d.zero_y()) continue;
+                    const int from = y < d.zero_y() ? y : d.zero_y() + 1;
+                    const int to = y < d.zero_y() ? d.zero_y() - 1 : y;
+                    ASSERT_TRUE(to < box.top() || from > box.bottom()) << "product at column " << px;
+                }
+            }
+        }
+    }
+}
+
+// The read-out box hides what lies under it completely, stays inside the diagram under the
+// mouse and keeps off the frequency labels under the spectrum diagrams' axes.
+TEST_F(PictureOverlayTest, ReadoutBoxIsOpaqueAndStaysInItsDiagram)
+{
+    using namespace spectrum_geometry;
+    const RowSpan spectrum_rows[] = {real_part_rows, imaginary_part_rows, magnitude_rows, phase_rows};
+    const time_geometry::TimeDiagram* time_diagrams[] = {
+        &time_geometry::even_diagram, &time_geometry::odd_diagram, &time_geometry::signal_diagram};
+    // Rows of the labels "0 Hz" .. "5 Hz" as drawn: under the real and imaginary part's
+    // frequency axis, under the magnitude diagram.
+    const QRect labels[] = {QRect(QPoint(grid_x(0) - 10, 194), QPoint(grid_x(5) + 30, 207)),
+                            QRect(QPoint(grid_x(0) - 10, 404), QPoint(grid_x(5) + 30, 417)),
+                            QRect(QPoint(grid_x(1) - 13, 588), QPoint(grid_x(2) + 30, 601))};
+    for (const int x : {211, 300, 400, 589, 601, 700, 900, 1014}) {
+        for (const int y : {1, 100, 200, 209, 211, 300, 419, 421, 500, 600, 612, 650, 712}) {
+            if (Switch().contains(x, y)) continue;
+            Move_to(QPoint(x, y));
+            const QRect box = overlay->View().Readout_box();
+            SCOPED_TRACE(testing::Message() << x << "," << y);
+            ASSERT_FALSE(box.isNull());
+            QRect diagram;
+            if (In_spectrum_columns(x)) {
+                for (const RowSpan rows : spectrum_rows) {
+                    if (rows.first <= y && y <= rows.last) {
+                        diagram = QRect(QPoint(frame_left, rows.first),
+                                        QPoint(frame_left + frame_width, rows.last + 1));
+                    }
+                }
+                for (const QRect& label : labels) EXPECT_FALSE(box.intersects(label));
+            } else {
+                for (const auto* d : time_diagrams) {
+                    if (d->frame_top <= y && y < d->frame_top + d->frame_height) {
+                        diagram = QRect(d->frame_left, d->frame_top, d->frame_width + 1,
+                                        d->frame_height + 1);
+                    }
+                }
+            }
+            EXPECT_TRUE(diagram.adjusted(1, 1, -1, -1).contains(box));
+        }
+    }
+
+    // Painted over a black and over a white picture, the box looks the same.
+    Choose_function(2);
+    Move_to(QPoint(640, 30));
+    const QRect box = overlay->View().Readout_box();
+    QImage over_black(form->Picture().size(), QImage::Format_RGB32);
+    QImage over_white(form->Picture().size(), QImage::Format_RGB32);
+    over_black.fill(Qt::black);
+    over_white.fill(Qt::white);
+    for (QImage* image : {&over_black, &over_white}) {
+        QPainter painter(image);
+        overlay->View().Paint(painter);
+    }
+    EXPECT_EQ(over_black.copy(box), over_white.copy(box));
+}
+
+// The shaded products read on both backgrounds: their pixels differ from the background in
+// relative luminance by at least 0.15.
+TEST_F(PictureOverlayTest, ProductTintsReadOnBothBackgrounds)
+{
+    const auto Luminance = [](QRgb c) {
+        const auto linear = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(qRed(c)) + 0.7152 * linear(qGreen(c)) + 0.0722 * linear(qBlue(c));
+    };
+    overlay->explain_action->setChecked(true);
+    for (const bool white : {true, false}) {
+        SCOPED_TRACE(white ? "white" : "black");
+        if (!white) form->BhintergrundClick();
+        // Pulse 1 (1 V from -1 s to 1 s) at 0.5 Hz: cos(wt) is positive for |t| < 0.5 s and
+        // negative between 0.5 s and 1 s.
+        const int k = spectrum_geometry::k_of_x(spectrum_geometry::grid_x(0) +
+                                                (spectrum_geometry::grid_x(1) - spectrum_geometry::grid_x(0)) / 2);
+        // (A redraw ignores the mouse where it was: come from elsewhere.)
+        Move_to(QPoint(700, 100));
+        Move_to(QPoint(spectrum_geometry::x_of_k(k), 300));
+        const QImage screen = Screen_of(*form);
+        const QRgb background = form->Picture().pixel(400, 150);
+        const time_geometry::TimeDiagram& d = time_geometry::even_diagram;
+        for (const long double t : {0.1L, 0.75L}) {
+            const int x = d.x_of_t(t);
+            // A row between the zero line and the product, off the dotted grid lines.
+            const int y = t < 0.5L ? d.zero_y() - 8 : d.zero_y() + 8;
+            SCOPED_TRACE(static_cast<double>(t));
+            ASSERT_EQ(form->Picture().pixel(x, y), background);
+            EXPECT_GE(std::fabs(Luminance(screen.pixel(x, y)) - Luminance(background)), 0.15);
+        }
+    }
+}
+
+// While the shown table fails the plausibility check (an accepted count that leaves it
+// implausible, then a display control redrawing it), nothing is saved or copied: the export
+// tool would refuse that table.
+TEST_F(PictureOverlayTest, NoSavingWhileTheShownTableIsImplausible)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString chosen;
+    PictureOverlay::Set_file_chooser(
+        [&chosen](QWidget*, const QString&, const QString&, const QString&, const QString&) { return chosen; });
+    Choose_function(0);
+    form->Enstuetz->setText(QStringLiteral("3"));
+    ASSERT_TRUE(form->Check_count(static_cast<ValueEdit*>(form->Enstuetz)));
+    form->BhintergrundClick();
+    ASSERT_EQ(form->Table().nstuetz, 3);
+    EXPECT_NE(Screen_of(*form).pixel(400, 150) & 0xFFFFFF, 0xFFFFFFu) << "redrawn inverted";
+
+    QGuiApplication::clipboard()->clear();
+    for (QAction* action : {overlay->save_csv_action, overlay->save_png_action, overlay->copy_action}) {
+        SCOPED_TRACE(action->objectName().toStdString());
+        EXPECT_FALSE(action->isEnabled());
+        chosen = dir.filePath(action->objectName());
+        action->trigger();
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
+    EXPECT_TRUE(asked.empty());
+
+    // A plausible table again: the commands come back.
+    Choose_function(1);
+    for (QAction* action : {overlay->save_csv_action, overlay->save_png_action, overlay->copy_action}) {
+        EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
     }
 }
 

@@ -1,12 +1,14 @@
 // Starts the program on the X display it is given, waits until the first complete picture is
 // on the screen and reports how long that took, the peak memory, and where the window is.
 //
-//   start_probe PROGRAM [--runs N] [--shot FILE]
+//   start_probe PROGRAM [--runs N] [--shot FILE] [--destroy 1]
 //
 // The window is expected at its centred place on a display without a window manager (no
 // frame). A run counts as complete when the whole picture area right of the panel, except the
 // scale switch, matches the picture drawn here for predefined function 1, pixel for pixel.
-// Prints one line per run and a summary; exits non-zero when a run timed out.
+// Prints one line per run and a summary; exits non-zero when a run timed out. With --destroy,
+// each run then destroys the window as another X client would (XDestroyWindow) and reports
+// whether the program ended within 15 s.
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -20,6 +22,10 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QThread>
+
+#ifdef PROBE_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
 
 #include "app/window_position.h"
 #include "tests/app/expected_picture.h"
@@ -74,8 +80,8 @@ long Peak_rss_kb(qint64 pid)
     return match.hasMatch() ? match.captured(1).toLong() : -1;
 }
 
-// Geometry "WxH+X+Y" of the top-level window whose name holds MIRAFELD, from xwininfo.
-QString Window_geometry()
+// The xwininfo line of the top-level window whose name holds MIRAFELD (empty: none).
+QString Window_line()
 {
     QProcess xwininfo;
     // The caption is UTF-8; under the C locale xwininfo could not print it.
@@ -83,15 +89,37 @@ QString Window_geometry()
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     xwininfo.setProcessEnvironment(env);
     xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
-    if (!xwininfo.waitForFinished(5000)) return QStringLiteral("unknown");
+    if (!xwininfo.waitForFinished(5000)) return {};
     const QString out = QString::fromUtf8(xwininfo.readAllStandardOutput());
     for (const QString& line : out.split(QLatin1Char('\n'))) {
-        if (!line.contains(QStringLiteral("MIRAFELD"))) continue;
-        const auto match = QRegularExpression(QStringLiteral("(\\d+x\\d+[+-]\\d+[+-]\\d+)")).match(line);
-        if (match.hasMatch()) return match.captured(1);
+        if (line.contains(QStringLiteral("MIRAFELD"))) return line;
     }
-    return QStringLiteral("unknown");
+    return {};
 }
+
+// Geometry "WxH+X+Y" of that window.
+QString Window_geometry()
+{
+    const auto match =
+        QRegularExpression(QStringLiteral("(\\d+x\\d+[+-]\\d+[+-]\\d+)")).match(Window_line());
+    return match.hasMatch() ? match.captured(1) : QStringLiteral("unknown");
+}
+
+#ifdef PROBE_HAVE_XCB
+// Destroys that window from this client's X connection; false when there is none.
+bool Destroy_window()
+{
+    const auto match = QRegularExpression(QStringLiteral("^\\s*(0x[0-9a-fA-F]+)")).match(Window_line());
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!match.hasMatch() || x11 == nullptr) return false;
+    bool ok = false;
+    const auto id = static_cast<xcb_window_t>(match.captured(1).toUInt(&ok, 16));
+    if (!ok) return false;
+    xcb_destroy_window(x11->connection(), id);
+    xcb_flush(x11->connection());
+    return true;
+}
+#endif
 
 }  // namespace
 
@@ -107,9 +135,11 @@ int main(int argc, char** argv)
     const QString program = args[1];
     int runs = 1;
     QString shot;
+    bool destroy = false;
     for (int i = 2; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--runs")) runs = std::max(1, args[i + 1].toInt());
         if (args[i] == QLatin1String("--shot")) shot = args[i + 1];
+        if (args[i] == QLatin1String("--destroy")) destroy = args[i + 1] == QLatin1String("1");
     }
 
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -166,6 +196,17 @@ int main(int argc, char** argv)
         std::printf("run %d: picture=%s first_picture_ms=%.1f peak_rss_kb=%ld window=%s\n", run,
                     matched ? "match" : "timeout", ms, rss, qPrintable(geometry));
         std::fflush(stdout);
+        if (destroy && matched) {
+#ifdef PROBE_HAVE_XCB
+            const bool destroyed = Destroy_window();
+            const bool ended = destroyed && child.waitForFinished(15000);
+            std::printf("run %d: destroyed=%s ended=%s\n", run, destroyed ? "yes" : "no",
+                        ended ? "yes" : "no");
+#else
+            std::printf("run %d: destroyed=unsupported ended=no\n", run);
+#endif
+            std::fflush(stdout);
+        }
         child.terminate();
         if (!child.waitForFinished(5000)) {
             child.kill();

@@ -85,4 +85,36 @@ TEST(StartOnXDisplay, WindowIsCentredAndShowsTheFirstPicture)
     EXPECT_GT(dark, 50);
 }
 
+// Another X client destroys the main window (XDestroyWindow): the program ends instead of
+// running on with no window.
+TEST(StartOnXDisplay, ProgramEndsWhenItsWindowIsDestroyed)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    if (QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty())
+        GTEST_SKIP() << "xwininfo (x11-utils) is not installed";
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+    run.setProcessEnvironment(env);
+    run.start(QStringLiteral("xvfb-run"),
+              {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
+               QStringLiteral(START_PROBE_PROGRAM), QStringLiteral(MIRAFELD_PROGRAM),
+               QStringLiteral("--destroy"), QStringLiteral("1")});
+    ASSERT_TRUE(run.waitForFinished(120000)) << "the probe did not finish";
+    const QString out = QString::fromUtf8(run.readAllStandardOutput());
+    SCOPED_TRACE(out.toStdString() + run.readAllStandardError().toStdString());
+    const auto report =
+        QRegularExpression(QStringLiteral("run 1: destroyed=(\\w+) ended=(\\w+)")).match(out);
+    ASSERT_TRUE(report.hasMatch());
+    if (report.captured(1) == QLatin1String("unsupported"))
+        GTEST_SKIP() << "the probe was built without the X protocol library";
+    EXPECT_EQ(report.captured(1).toStdString(), "yes");
+    EXPECT_EQ(report.captured(2).toStdString(), "yes");
+}
+
 }  // namespace

@@ -1,12 +1,15 @@
 // The three time diagrams, checked on the pixels of the drawn picture.
 #include "timeplot/time_diagrams.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "tests/diagram_pixels.h"
+#include "timeplot/time_geometry.h"
 
 namespace {
 
@@ -229,6 +232,44 @@ TEST(TimeDiagrams, PulseAtPositiveTimesSplitsIntoHalves)
     EXPECT_EQ(Rows_of(image, 344, 210, 420, odd_colour), (std::set<int>{354, 355, 356}));
     EXPECT_EQ(Rows_of(image, 250, 210, 420, odd_colour), (std::set<int>{314, 316}));
     EXPECT_EQ(Rows_of(image, 445, 420, 713, signal_colour), (std::set<int>{454, 455, 456}));
+}
+
+// Three or more equal times give zero-length segments where the pulse jumps. Away from the
+// support times, the polyline of the U(t) diagram runs where U(t), the transformed pulse, is:
+// a vertex drawn at a neighbour's voltage shows a ramp that is not there.
+TEST(TimeDiagrams, PolylineFollowsThePulseAtThreeEqualTimes)
+{
+    const struct {
+        const char* name;
+        SupportTable table;
+    } cases[] = {
+        {"middle", Table_of({{-1, 0}, {-0.5L, 0}, {-0.5L, 1}, {-0.5L, 0.5L}, {0.5L, 1},
+                             {0.5L, 0}, {1, 0}})},
+        {"first", Table_of({{-0.6L, 0}, {-0.6L, -0.8L}, {-0.6L, 0.4L}, {0.3L, 0.9L}, {0.7L, 0}})},
+        {"last", Table_of({{-0.7L, 0}, {0.2L, 0.6L}, {0.8L, -0.5L}, {0.8L, 0.7L}, {0.8L, 0}})},
+        {"four", Table_of({{-0.8L, 0}, {0.1L, 0.3L}, {0.1L, 1}, {0.1L, -1}, {0.1L, 0.5L},
+                           {0.9L, 0}})},
+    };
+    const time_geometry::TimeDiagram& d = time_geometry::signal_diagram;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TimePicture p(c.table, Display(true));
+        const auto Row_at = [&](int x) { return d.y_of_u(U_of_t(c.table, d.t_of_x(x))); };
+        for (int x = d.plot_left() + 2; x <= d.plot_left() + d.plot_width() - 2; ++x) {
+            bool near_support = false;
+            for (int i = 1; i <= c.table.nstuetz; ++i) {
+                near_support = near_support || std::abs(x - d.x_of_t(c.table.t_calc[i])) <= 7;
+            }
+            if (near_support) continue;
+            const std::set<int> rows = Rows_of(p.image, x, d.frame_top + 1,
+                                               d.frame_top + d.frame_height - 1, signal_colour);
+            const int lo = std::min({Row_at(x - 1), Row_at(x), Row_at(x + 1)}) - 3;
+            const int hi = std::max({Row_at(x - 1), Row_at(x), Row_at(x + 1)}) + 3;
+            ASSERT_FALSE(rows.empty()) << "column " << x;
+            EXPECT_GE(*rows.begin(), lo) << "column " << x;
+            EXPECT_LE(*rows.rbegin(), hi) << "column " << x;
+        }
+    }
 }
 
 }  // namespace
