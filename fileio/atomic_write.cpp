@@ -417,6 +417,20 @@ int Keep_beside(const std::string& target, bool as_copy, Kept& kept)
     return error;
 }
 
+// Whether path is mounted on its own (a bind-mounted file), which rename cannot replace: another
+// mount than its folder's, or another device where the mount is not told.
+bool Is_mount_point(const std::string& path, const std::string& folder)
+{
+    struct statx file {};
+    struct statx dir {};
+    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_MNT_ID, &file) != 0 ||
+        ::statx(AT_FDCWD, folder.c_str(), 0, STATX_MNT_ID, &dir) != 0) {
+        return false;
+    }
+    if ((file.stx_mask & dir.stx_mask & STATX_MNT_ID) != 0) return file.stx_mnt_id != dir.stx_mnt_id;
+    return file.stx_dev_major != dir.stx_dev_major || file.stx_dev_minor != dir.stx_dev_minor;
+}
+
 // Why rename cannot replace target now (it became a directory, a mount point, or another's
 // file in a sticky folder), or "".
 std::string Why_not_renamable(const std::string& target)
@@ -426,7 +440,7 @@ std::string Why_not_renamable(const std::string& target)
     if (::lstat(target.c_str(), &st) != 0) return "";
     if (S_ISDIR(st.st_mode)) return Reason_of(EISDIR);
     if (::stat(Folder_of(target).c_str(), &folder) != 0) return Reason_of(errno);
-    if (folder.st_dev != st.st_dev) return Reason_of(EBUSY);
+    if (Is_mount_point(target, Folder_of(target))) return Reason_of(EBUSY);
     const uid_t me = ::geteuid();
     if ((folder.st_mode & S_ISVTX) != 0 && me != 0 && st.st_uid != me && folder.st_uid != me) {
         return Reason_of(EPERM);
@@ -512,11 +526,8 @@ WriteResult StagedFile::Write(std::string_view bytes)
     if (r.exists) {
         // A rename would split a hard link, hand another's file to the writer, or fail on a
         // mount point: such a target keeps its inode and gets the bytes in place.
-        struct stat folder_status {};
-        const bool mount_point =
-            ::stat(folder.c_str(), &folder_status) == 0 && folder_status.st_dev != r.status.st_dev;
         if (r.status.st_nlink > 1 || r.status.st_uid != fresh.st_uid ||
-            r.status.st_gid != fresh.st_gid || mount_point) {
+            r.status.st_gid != fresh.st_gid || Is_mount_point(target_, folder)) {
             way_ = Way::in_place;
             bytes_ = bytes;
         }

@@ -378,4 +378,21 @@ TEST_F(ExportTargets, AFileSizeLimitIsAReasonAndLeavesNothing)
     }
 }
 
+TEST_F(ExportTargets, AMountedTargetIsWrittenInPlaceWithTheOtherOutput)
+{
+    // A bind-mounted file cannot be renamed over; it used to fail after the CSV was replaced.
+    Put("a.csv", "alt a\n");
+    Put("quelle.png", "alt b\n");
+    Put("b.png", "");
+    const Outcome run = Shell(
+        "unshare -m true 2>/dev/null || exit 77; unshare -m sh -c "
+        "\"mount --bind quelle.png b.png && $T --function 1 --csv a.csv "
+        "--image b.png\"");
+    if (run.status == 77) GTEST_SKIP() << "no mount namespace for this user";
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Slurp(In("a.csv")), Export("--function 1 --csv -").out);
+    EXPECT_EQ(Slurp(In("quelle.png")).substr(0, 4), "\x89PNG");
+    EXPECT_EQ(Names(), (std::set<std::string>{"a.csv", "b.png", "quelle.png"}));
+}
+
 }  // namespace
