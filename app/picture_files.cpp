@@ -3,9 +3,6 @@
 #include <sstream>
 #include <string>
 
-#include <QFile>
-#include <QTemporaryDir>
-
 #include "fileio/atomic_write.h"
 #include "tools/export/export_csv.h"
 #include "tools/export/export_image.h"
@@ -32,30 +29,15 @@ bool Save_spectrum_csv(const QString& path, const Spectrum& spectrum, QString& r
 bool Save_picture_png(const QString& path, const SupportTable& table, const DisplayState& display,
                       QString& reason)
 {
+    // The format the name asks for, as the export tool reads it; a name without one gets ".png".
+    std::string target = path.toStdString();
+    if (!Picture_ending_known(target)) target += ".png";
     // Refuse a target that cannot be written before the picture is made.
-    if (const WriteResult check = Check_write_target(path.toStdString()); !check.ok) {
+    if (const WriteResult check = Check_write_target(target); !check.ok) {
         reason = QString::fromStdString(check.reason);
         return false;
     }
-    // The export tool's own writer makes the bytes; they then go to path like any other file.
-    const QTemporaryDir scratch;
-    if (!scratch.isValid()) {
-        reason = QStringLiteral("Es konnte kein temporärer Ordner angelegt werden.");
-        return false;
-    }
-    const QString picture_path = scratch.filePath(QStringLiteral("bild.png"));
-    std::string error;
-    if (!Write_picture_file(table, display.linear_scale, !display.white_background,
-                            picture_path.toStdString(), error)) {
-        reason = QString::fromStdString(error);
-        return false;
-    }
-    QFile picture(picture_path);
-    if (!picture.open(QIODevice::ReadOnly)) {
-        reason = QStringLiteral("Das Bild konnte nicht erzeugt werden.");
-        return false;
-    }
-    const QByteArray bytes = picture.readAll();
-    return Save_bytes(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+    return Save_bytes(QString::fromStdString(target),
+                      Encode_picture(table, display.linear_scale, !display.white_background, target),
                       reason);
 }

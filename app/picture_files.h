@@ -14,6 +14,7 @@
 bool Save_spectrum_csv(const QString& path, const Spectrum& spectrum, QString& reason);
 
 // Writes the picture of table in display's scale and background as `mirafeld-export --image`
-// writes a PNG. Failure as above.
+// does: BMP for a name ending in ".bmp", PNG for ".png" (any case); any other name gets ".png"
+// appended. Failure as above.
 bool Save_picture_png(const QString& path, const SupportTable& table, const DisplayState& display,
                       QString& reason);

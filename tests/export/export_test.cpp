@@ -204,10 +204,20 @@ protected:
         struct stat st;
         return ::lstat(In(name).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
     }
-    std::set<std::string> Names() const
+    // Runs a shell script in folder (the target folder unless given) with the tool as $T; its
+    // standard error goes to a file of the test, its status is the script's.
+    Outcome Shell(const std::string& script, const std::string& folder = "")
+    {
+        const std::string err = dir_ + "/stderr";
+        const std::string command = "cd '" + (folder.empty() ? target_ : folder) + "' && T='" +
+                                    MIRAFELD_EXPORT + "' && (" + script + ") 2>'" + err + "'";
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, "", Slurp(err)};
+    }
+    std::set<std::string> Names(const std::string& folder = "") const
     {
         std::set<std::string> names;
-        DIR* d = ::opendir(target_.c_str());
+        DIR* d = ::opendir((folder.empty() ? target_ : folder).c_str());
         while (const dirent* e = ::readdir(d)) {
             const std::string n = e->d_name;
             if (n != "." && n != "..") names.insert(n);
@@ -292,6 +302,97 @@ TEST_F(ExportTargets, ALinkIsWrittenThroughAndStaysALink)
     EXPECT_TRUE(Is_link("link.csv"));
     EXPECT_EQ(Slurp(In("ablage/echt.csv")), Export("--function 1 --csv -").out);
     EXPECT_EQ(Names(), (std::set<std::string>{"ablage", "link.csv"}));
+}
+
+TEST_F(ExportTargets, ADescriptorPathIsWrittenInPlaceLikeStandardOutput)
+{
+    // A folder whose spektrum.csv has a path of 65 bytes, one more than lstat gives as the
+    // length of a /proc/self/fd link.
+    const std::size_t room = 65 - target_.size() - std::string("//spektrum.csv").size();
+    const std::string folder = In(std::string(room, 'l'));
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ((folder + "/spektrum.csv").size(), 65u);
+    std::ofstream(folder + "/spektrum.csv") << "alt\n";
+    std::ofstream(folder + "/log.txt") << "Protokoll\n";
+    const std::string csv1 = Export("--function 1 --csv -").out;
+    const std::string csv3 = Export("--function 3 --csv -").out;
+    const struct {
+        std::string script;
+        const char* file;
+        std::string content;
+    } cases[] = {
+        {"$T --function 3 --csv /dev/stdout > spektrum.csv.neu", "spektrum.csv.neu", csv3},
+        {"{ echo Kopf; $T --function 1 --csv /dev/stdout; echo Fuss; } > gruppe.csv", "gruppe.csv",
+         "Kopf\n" + csv1 + "Fuss\n"},
+        {"$T --function 1 --csv /dev/stdout >> log.txt", "log.txt", "Protokoll\n" + csv1},
+        {"$T --function 1 --csv /dev/fd/3 3> fd3.csv", "fd3.csv", csv1},
+        {"$T --function 1 --csv /proc/self/fd/1 > proc.csv", "proc.csv", csv1},
+        {"$T --function 1 --csv /dev/stdout | cat > rohr.csv", "rohr.csv", csv1},
+    };
+    std::set<std::string> names{"spektrum.csv", "log.txt"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const Outcome run = Shell(c.script, folder);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(run.err.empty()) << run.err;
+        EXPECT_EQ(Slurp(folder + "/" + c.file), c.content);
+        EXPECT_EQ(Slurp(folder + "/spektrum.csv"), "alt\n");
+        names.insert(c.file);
+        EXPECT_EQ(Names(folder), names);
+    }
+}
+
+TEST_F(ExportTargets, TwoNamesOfOneFileAreRefused)
+{
+    Put("x.png", "alt\n");
+    Link("x.png", "l.png");
+    ASSERT_EQ(::link(In("x.png").c_str(), In("h.png").c_str()), 0);
+    const std::set<std::string> names{"x.png", "l.png", "h.png"};
+    for (const char* script :
+         {"$T --function 1 --csv x.png --image x.png", "$T --function 1 --csv ./x.png --image x.png",
+          "$T --function 1 --csv l.png --image x.png", "$T --function 1 --csv h.png --image x.png",
+          "$T --function 1 --csv neu.png --image ./neu.png",
+          "$T --function 1 --csv /dev/stdout --image x.png >> x.png",
+          "$T --function 1 --csv - --image h.png >> x.png"}) {
+        SCOPED_TRACE(script);
+        const Outcome run = Shell(script);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("--csv und --image nennen dieselbe Datei"), std::string::npos)
+            << run.err;
+        EXPECT_EQ(Slurp(In("x.png")), "alt\n");
+        EXPECT_EQ(Names(), names);
+    }
+}
+
+TEST_F(ExportTargets, AFileSizeLimitIsAReasonAndLeavesNothing)
+{
+    Put("keep.csv", "alt\n");
+    for (const char* args : {"--csv keep.csv", "--csv keep.csv --image neu.png"}) {
+        SCOPED_TRACE(args);
+        // No trap: the tool itself must not die of SIGXFSZ.
+        const Outcome run = Shell("ulimit -f 8 && $T --function 1 " + std::string(args));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("die Datei w\u00fcrde zu gro\u00df"), std::string::npos) << run.err;
+        EXPECT_EQ(Slurp(In("keep.csv")), "alt\n");
+        EXPECT_EQ(Names(), (std::set<std::string>{"keep.csv"}));
+    }
+}
+
+TEST_F(ExportTargets, AMountedTargetIsWrittenInPlaceWithTheOtherOutput)
+{
+    // A bind-mounted file cannot be renamed over; it used to fail after the CSV was replaced.
+    Put("a.csv", "alt a\n");
+    Put("quelle.png", "alt b\n");
+    Put("b.png", "");
+    const Outcome run = Shell(
+        "unshare -m true 2>/dev/null || exit 77; unshare -m sh -c "
+        "\"mount --bind quelle.png b.png && $T --function 1 --csv a.csv "
+        "--image b.png\"");
+    if (run.status == 77) GTEST_SKIP() << "no mount namespace for this user";
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Slurp(In("a.csv")), Export("--function 1 --csv -").out);
+    EXPECT_EQ(Slurp(In("quelle.png")).substr(0, 4), "\x89PNG");
+    EXPECT_EQ(Names(), (std::set<std::string>{"a.csv", "b.png", "quelle.png"}));
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // mirafeld-export: the spectrum values and the picture of a pulse, without a window.
+#include <unistd.h>
+
 #include <charconv>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -139,6 +142,11 @@ std::optional<std::string> Parse_options(int argc, char** argv, Options& o)
 
 int main(int argc, char** argv)
 {
+    // A file size limit makes the write fail with a reason instead of ending the program, and
+    // an interrupted run leaves no temporary file behind.
+    std::signal(SIGXFSZ, SIG_IGN);
+    Remove_staged_files_on_signals();
+
     Options options;
     if (const auto error = Parse_options(argc, argv, options)) return Fail(*error, exit_rejected);
     if (options.help) {
@@ -158,24 +166,22 @@ int main(int argc, char** argv)
     }
     const bool linear_scale = !options.log;
 
-    // Every target is checked before anything is written, each file is written beside its
-    // target first, and only when all are complete are they renamed into place: a failure
-    // leaves whatever existed as it was.
-    const bool csv_to_file = options.csv && *options.csv != "-";
+    // Every target is checked before anything is written. The pictures and values are made in
+    // memory first; each file is then written beside its target and all are put in place
+    // together (fileio/atomic_write.h): a failure leaves whatever existed as it was.
+    const bool csv_to_stdout = options.csv && *options.csv == "-";
     std::vector<std::string> targets;
-    if (csv_to_file) targets.push_back(*options.csv);
+    if (options.csv && !csv_to_stdout) targets.push_back(*options.csv);
     if (options.image) targets.push_back(*options.image);
     for (const std::string& target : targets) {
         if (const WriteResult check = Check_write_target(target); !check.ok) {
             return Fail(check.reason, exit_io);
         }
     }
-
-    std::vector<std::unique_ptr<StagedFile>> staged;
-    auto stage = [&](const std::string& path, const std::string& bytes) {
-        staged.push_back(std::make_unique<StagedFile>(path));
-        return staged.back()->Write(bytes);
-    };
+    if (options.csv && options.image &&
+        Same_file(csv_to_stdout ? "/dev/stdout" : *options.csv, *options.image)) {
+        return Fail("--csv und --image nennen dieselbe Datei: " + *options.image, exit_rejected);
+    }
 
     std::string csv_text;
     if (options.csv) {
@@ -184,13 +190,8 @@ int main(int argc, char** argv)
         std::ostringstream out;
         Write_spectrum_csv(out, spectrum);
         csv_text = out.str();
-        if (csv_to_file) {
-            if (const WriteResult r = stage(*options.csv, csv_text); !r.ok) {
-                return Fail(r.reason, exit_io);
-            }
-        }
     }
-
+    std::string picture_bytes;
     if (options.image) {
         // The picture needs fonts but never a display; Qt's note about a missing runtime
         // directory means nothing to a tool that shows no window.
@@ -201,18 +202,28 @@ int main(int argc, char** argv)
         });
         int qt_argc = 1;
         QGuiApplication app(qt_argc, argv);
-        const std::string bytes = Encode_picture(table, linear_scale, options.invert, *options.image,
-                                                   options.scale.value_or(1.0));
-        if (const WriteResult r = stage(*options.image, bytes); !r.ok) return Fail(r.reason, exit_io);
+        picture_bytes = Encode_picture(table, linear_scale, options.invert, *options.image,
+                                       options.scale.value_or(1.0));
     }
 
-    if (options.csv && !csv_to_file) {
-        std::cout << csv_text;
-        std::cout.flush();
-        if (!std::cout) return Fail("Die Standardausgabe konnte nicht geschrieben werden.", exit_io);
+    // Staged only now, so the temporary files are on disk for the shortest time.
+    std::vector<std::unique_ptr<StagedFile>> staged;
+    std::vector<StagedFile*> files;
+    auto stage = [&](std::unique_ptr<StagedFile> file, const std::string& bytes) {
+        files.push_back(file.get());
+        staged.push_back(std::move(file));
+        return files.back()->Write(bytes);
+    };
+    if (options.image) {
+        const WriteResult r = stage(std::make_unique<StagedFile>(*options.image), picture_bytes);
+        if (!r.ok) return Fail(r.reason, exit_io);
     }
-    for (const auto& file : staged) {
-        if (const WriteResult r = file->Commit(); !r.ok) return Fail(r.reason, exit_io);
+    if (options.csv) {
+        const WriteResult r = stage(csv_to_stdout ? std::make_unique<StagedFile>("-", STDOUT_FILENO)
+                                                  : std::make_unique<StagedFile>(*options.csv),
+                                    csv_text);
+        if (!r.ok) return Fail(r.reason, exit_io);
     }
+    if (const WriteResult r = Commit_together(files); !r.ok) return Fail(r.reason, exit_io);
     return 0;
 }
