@@ -11,7 +11,6 @@ namespace {
 
 constexpr long double near_zero_omega = 1e-10L;  // |omega| below this: take the area
 constexpr long double zero_max = 1e-10L;         // replaces a largest magnitude of exactly 0
-constexpr long double clamp_limit = 1e-6L;       // zero clamp, magnitude floor, range floor
 constexpr long double pi = 3.141592653589793238462643383279502884197L;
 
 // A segment is short when half its length times the largest |omega| on the grid is below this.
@@ -190,10 +189,10 @@ void Compute(const SupportTable& table, bool linear_scale, Spectrum& out, GridWo
             }
 
             long double magnitude = std::sqrt(re * re + im * im);
-            if (std::fabs(re) < clamp_limit) re = +0.0L;
-            if (std::fabs(im) < clamp_limit) im = +0.0L;
+            if (std::fabs(re) < zero_clamp) re = +0.0L;
+            if (std::fabs(im) < zero_clamp) im = +0.0L;
             if (!linear_scale) {
-                if (magnitude < clamp_limit) magnitude = clamp_limit;
+                if (magnitude < zero_clamp) magnitude = zero_clamp;
                 magnitude = 20 * std::log10(magnitude);
             }
             out.U_re[k] = re;
@@ -217,7 +216,7 @@ void Compute(const SupportTable& table, bool linear_scale, Spectrum& out, GridWo
 
     if (abs_max == 0.0L) abs_max = zero_max;
     long double range = re_max > im_max ? re_max : im_max;
-    if (range < clamp_limit) range = clamp_limit;
+    if (range < zero_clamp) range = zero_clamp;
     out.U_abs_max = abs_max;
     out.U_range = range;
 
