@@ -1,0 +1,4 @@
+#!/bin/sh
+# strip for the Debian package, as Debian strips programs: the symbols and debug information,
+# and the .comment and .note sections that nothing reads at run time.
+exec strip --remove-section=.comment --remove-section=.note "$@"
