@@ -5,7 +5,7 @@
 # Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh --test
 
 export XDG_RUNTIME_DIR="$(mktemp -d)"
 jobs=$(nproc)
