@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether mirafeld has a display to open its window on, checked before Qt starts: without one,
 // Qt aborts with an English advice to reinstall the program, which does not help.
 #pragma once

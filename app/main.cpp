@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MIRAFELD: the Fourier transform of a piecewise-linear voltage pulse, shown and computed.
 #include <clocale>
 #include <iostream>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The release notes of CHANGELOG.md as the Debian changelog (MIRAFELD_DEBIAN_CHANGELOG) and as
 # AppStream <release> elements with descriptions (MIRAFELD_APPSTREAM_RELEASES). A release there is
 # "## VERSION (YYYY-MM-DD)" followed by items "- text" whose further lines are indented by two

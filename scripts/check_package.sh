@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks what a build installs and the Debian package: the installed tree's file list and modes,
-# the licence files, the manual pages (German and English, rendered without warnings), the
-# desktop entry and the AppStream metadata (validators, no network), the release tarball; then
+# the licence files and the SPDX line of every tracked source, script and build file, the manual
+# pages (German and English, rendered without warnings), the desktop entry and the AppStream
+# metadata (validators, no network), the release tarball; then
 # the package as scripts/package.sh makes it (in BUILD_DIR-deb/, built twice: the same bytes
 # both times), its files, version, dependencies and recommendations, lintian (any error or any
 # hardening tag fails), and the window's class against the desktop entry on a virtual X display.
@@ -38,6 +40,7 @@ diff -u packaging/installed-files.txt "$work/installed" ||
 done
 
 step "licence"
+bash scripts/spdx.sh || fail "tracked files lack their SPDX line"
 copyright="$root/usr/share/doc/mirafeld/copyright"
 head -n 1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
   fail "the copyright file is not in the machine-readable format"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package as a distribution does, in DIR (default build-deb/, without tests):
 # compiler and linker flags from dpkg-buildflags with all hardening on (bindnow, fortify, stack
 # protector, PIE), programs stripped, and reproducible bytes: SOURCE_DATE_EPOCH from the commit

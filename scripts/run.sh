@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what building and running need (not the test tools), builds the programs without
 # tests and benchmarks (in build-run/), and starts the window; arguments go to mirafeld.
 set -euo pipefail

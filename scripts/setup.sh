@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages MIRAFELD needs, and does nothing (and says nothing) when they are
 # all there. Without an argument, what building and running the program need; with --test also
 # the tools of the test command (scripts/test.sh) and the German locale the tests run under.

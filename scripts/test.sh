@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and runs every test: under the German locale and under C,
 # the spectrum and window tests once under ThreadSanitizer, then everything once more built with
 # AddressSanitizer and UndefinedBehaviorSanitizer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mirafeld without a display: which environments and arguments count as one, and the real
 // program's German message and exit status where there is none or it cannot be reached.
 #include <map>
