@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What screen readers hear: German accessible names and descriptions of the window's controls
 // and of its picture.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options mirafeld answers on the command line before it opens its window.
 #pragma once
 

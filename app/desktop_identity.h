@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the desktop knows the program: the id shared by the desktop entry, the icon and the
 // AppStream metadata, and the window icon.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What dragging, inserting and deleting support points may do to the table: plain functions
 // on the table, no window. A plausible table (one the plausibility check accepts, all values in
 // -1..1) stays plausible under every one of them.

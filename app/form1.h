@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: the entry panel on the left, the picture to its right.
 #pragma once
 

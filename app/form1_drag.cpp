@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The form's side of shaping the pulse in the picture (app/point_drag.h).
 #include <QComboBox>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry panel's events: judging and storing what the user types in the value and count
 // edits, Enter, click-to-select, the function list, the reset and the "Rechnen" command.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MIRAFELD: the Fourier transform of a piecewise-linear voltage pulse, shown and computed.
 #include <clocale>
 #include <iostream>
@@ -8,6 +9,7 @@
 
 #include "app/command_line.h"
 #include "app/desktop_identity.h"
+#include "app/display_check.h"
 #include "app/form1.h"
 #include "app/window_gone.h"
 
@@ -16,7 +18,11 @@ int main(int argc, char** argv)
     // --help and --version answer without a window (and without a display).
     if (const auto status = Answer_command_line(argc, argv, std::cout)) return *status;
 
+    // Without a display: a German message and status 1, not Qt's abort.
+    if (const auto status = Refuse_without_display(argc, argv, std::cerr)) return *status;
+    Catch_display_failure(true);
     QApplication app(argc, argv);
+    Catch_display_failure(false);
     Set_desktop_identity();
     // QApplication has set the user's locale; numbers keep the point as decimal separator.
     std::setlocale(LC_NUMERIC, "C");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Modal message boxes with German captions and buttons, and a hook for tests to answer them.
 #pragma once
 

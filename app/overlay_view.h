@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the mouse over the picture shows on top of it: cursors, markers on the curves and a
 // read-out box, and on request the products whose areas are Re U(f) and Im U(f). Only state
 // and painting; the window's events reach it through PictureOverlay.

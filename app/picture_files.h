@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving from the window: the spectrum as CSV and the picture as PNG, the same bytes as
 // mirafeld-export writes, and never a partial file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mouse over the picture: read-outs painted over it, the previous spectrum under the new
 // one, and the picture's context menu (right click, or Shift+F10 anywhere in the window).
 // The form tells it what the picture shows and lets it paint; it never touches the panel.

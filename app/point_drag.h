@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shaping the pulse with the mouse in the U(t) diagram: drag a support point, double-click to
 // insert or delete one.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Vorheriges Spektrum zeigen": the spectrum of the table shown before the last change of the
 // table, drawn in faint grey under the new curves.
 #pragma once

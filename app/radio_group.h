@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A captionless group of radio buttons laid out in columns, one item always chosen.
 #pragma once
 

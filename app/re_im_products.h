@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the real and imaginary part come from: U(f) = integral of U(t) (cos wt - j sin wt) dt,
 // so Re U(f) is the net area under U_g(t) cos(wt) and Im U(f) the one under -U_u(t) sin(wt).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Bitmap " command: saves a picture of the whole primary screen as MIRAFELDnn.BMP.
 #pragma once
 

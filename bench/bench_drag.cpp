@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A drag of 300 moves replayed through the real form (offscreen) on the 20-point table: the
 // time from each move event to the picture that shows it (or a newer position), median and
 // 99th percentile. Moves come once per displayed frame (16.7 ms, a move per frame) and from a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One mouse move over the picture as the window handles it: the overlay's new state, then the
 // repaint of what changed (the picture under the old and new overlay, the overlay over it).
 // Each iteration is one move; the positions cycle through a sweep of 1000.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One whole picture of the 20-point table, as a redraw paints it into the window's image:
 // background, time diagrams, spectrum (its computation included). Compare with
 // BM_Compute_spectrum of the same run for what the drawing adds.

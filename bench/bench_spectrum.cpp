@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Compute_spectrum on the 20-point table against the irreducible work measured in the same
 // run: one sincosl per support time and grid frequency (1000 x 20 calls) on one thread.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the count text rules (Parse_count, Format_int, Judge_count_text).
 #include "fuzz/fuzz_main.h"
 #include "fuzz/text_properties.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The body shared by the fuzz targets: run one property check on the input and stop the run
 // with the broken property and the input when it fails.
 #pragma once

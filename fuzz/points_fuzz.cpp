@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the --points reader of the export tool (Table_from_points).
 #include "fuzz/fuzz_main.h"
 #include "fuzz/points_properties.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Properties of the --points reader that must hold for every input (see text_properties.h).
 #pragma once
 

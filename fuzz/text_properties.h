@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Properties of the value and count text rules that must hold for every input, checked by the
 // fuzz targets and by the replay of their corpus in the unit tests.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The application icon: its SVG (MIRAFELD_ICON_SVG) and the PNG sizes of the hicolor theme
 # rendered from it at build time by rsvg-convert (Debian's librsvg2-bin) into icons/NxN/.
 # MIRAFELD_ICON_PNGS lists the PNG files; it is empty where rsvg-convert is missing.

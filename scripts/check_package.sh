@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Checks what a build installs and the Debian package made from it, without building anything
-# anew: the installed tree's file list and modes, the desktop entry and the AppStream metadata
-# (validators, no network), the package's files, version and computed dependencies, lintian
-# (any error fails), and the window's class against the desktop entry on a virtual X display.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Checks what a build installs and the Debian package: the installed tree's file list and modes,
+# the licence files and the SPDX line of every tracked source, script and build file, the manual
+# pages (German and English, rendered without warnings), the desktop entry and the AppStream
+# metadata (validators, no network), the release tarball; then
+# the package as scripts/package.sh makes it (in BUILD_DIR-deb/, built twice: the same bytes
+# both times), its files, version, dependencies and recommendations, lintian (any error or any
+# hardening tag fails), and the window's class against the desktop entry on a virtual X display.
 #
 #   bash scripts/check_package.sh [BUILD_DIR]      (default build/, already built)
 set -euo pipefail
@@ -35,6 +39,29 @@ diff -u packaging/installed-files.txt "$work/installed" ||
   [ "$mode" = "$want" ] || fail "$path has mode $mode, not $want"
 done
 
+step "licence"
+bash scripts/spdx.sh || fail "tracked files lack their SPDX line"
+copyright="$root/usr/share/doc/mirafeld/copyright"
+head -n 1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
+  fail "the copyright file is not in the machine-readable format"
+grep -q '^License: GPL-3+$' "$copyright" || fail "the copyright file does not grant the GPL-3+"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$root/usr/share/metainfo/$id.metainfo.xml" ||
+  fail "the metainfo does not name GPL-3.0-or-later"
+cmp -s LICENSE /usr/share/common-licenses/GPL-3 || fail "LICENSE is not the text of the GPL version 3"
+
+step "manual pages"
+for page in mirafeld mirafeld-export; do
+  for lang in de en; do
+    case $lang in
+      de) file="$root/usr/share/man/de/man1/$page.1.gz" heading=BESCHREIBUNG ;;
+      en) file="$root/usr/share/man/man1/$page.1.gz" heading=DESCRIPTION ;;
+    esac
+    MANWIDTH=80 man --warnings -l "$file" >"$work/page" 2>"$work/page.err" || fail "man cannot render $file"
+    [ ! -s "$work/page.err" ] || { cat "$work/page.err"; fail "$file renders with warnings"; }
+    grep -q "^$heading" "$work/page" || fail "$file has no $heading section"
+  done
+done
+
 step "desktop entry and AppStream metadata"
 desktop-file-validate "$root/usr/share/applications/$id.desktop"
 appstreamcli validate --no-net --explain "$root/usr/share/metainfo/$id.metainfo.xml"
@@ -44,11 +71,32 @@ for size in 16x16 32x32 48x48 256x256 scalable; do
   ls "$root/usr/share/icons/hicolor/$size/apps/$id".* >/dev/null || fail "no $size icon"
 done
 
-step "Debian package"
-cpack --config "$dir/CPackConfig.cmake" -G DEB -B "$work/package" >"$work/cpack.log" 2>&1 ||
-  { cat "$work/cpack.log"; fail "cpack failed"; }
-deb="$work/package/mirafeld_${version}_amd64.deb"
-[ -f "$deb" ] || fail "cpack made no $(basename "$deb")"
+step "release tarball"
+if [ -e .git ]; then
+  tarball="$dir/mirafeld-$version.tar.gz"
+  cmake --build "$dir" --target dist >/dev/null
+  first=$(sha256sum <"$tarball")
+  cmake --build "$dir" --target dist >/dev/null
+  [ "$(sha256sum <"$tarball")" = "$first" ] || fail "two tarballs of the same commit differ"
+  tar -tzf "$tarball" >"$work/tarball"
+  grep -q "^mirafeld-$version/CMakeLists.txt$" "$work/tarball" || fail "the tarball has no CMakeLists.txt"
+  ! grep -E "^mirafeld-$version/(build[^/]*|Testing)/|MIRAFELD[0-9]+\.BMP$|/crash-" "$work/tarball" ||
+    fail "the tarball holds build folders or test output"
+fi
+
+step "Debian package, built twice"
+deb=$(bash scripts/package.sh "$dir-deb")
+[ "$(basename "$deb")" = "mirafeld_${version}_amd64.deb" ] || fail "the package is $deb"
+cp "$deb" "$work/first.deb"
+# Everything built again (the same commit, other file times): the same bytes.
+bash scripts/package.sh --clean "$dir-deb" >/dev/null
+if ! cmp -s "$work/first.deb" "$deb"; then
+  dpkg-deb -c "$work/first.deb" >"$work/first.list"
+  dpkg-deb -c "$deb" >"$work/second.list"
+  diff -u "$work/first.list" "$work/second.list" || true
+  fail "two packagings of the same commit differ: $(sha256sum "$work/first.deb" "$deb")"
+fi
+echo "sha256 both times: $(sha256sum <"$deb")"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
@@ -56,11 +104,21 @@ for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 fonts-libe
   [[ ", $depends," == *", $library "* || ", $depends," == *", $library,"* ]] ||
     fail "the package does not depend on $library"
 done
+[ "$(dpkg-deb -f "$deb" Recommends)" = qt6-translations-l10n ] ||
+  fail "the package does not recommend qt6-translations-l10n"
 # The package holds exactly the installed tree (man pages and programs as installed, stripped).
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' | sort >"$work/packaged"
 diff -u "$work/installed" "$work/packaged" || fail "the package's files differ from the installed tree"
-lintian --fail-on error --suppress-tags-from-file /dev/null "$deb" | tee "$work/lintian.log" ||
+# The programs as packaged: stripped, no debug sections, nothing unneeded at run time.
+mkdir "$work/unpacked"
+dpkg-deb -x "$deb" "$work/unpacked"
+for program in "$work"/unpacked/usr/bin/*; do
+  ! readelf -S "$program" | grep -q '\.debug_\|\.symtab\|\.comment' || fail "$(basename "$program") is not stripped"
+done
+lintian --fail-on error --display-info --suppress-tags-from-file /dev/null "$deb" | tee "$work/lintian.log" ||
   fail "lintian reports errors"
+! grep -q 'hardening\|unneeded-section' "$work/lintian.log" ||
+  fail "lintian finds the programs not hardened or with unneeded sections"
 
 step "window class and icon on an X display"
 # No window manager: the window is found by its title, its properties read with xprop.

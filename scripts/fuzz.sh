@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets of fuzz/ with clang (in build-fuzz/, or DIR) and runs each for
 # SECONDS (default 20), starting from its seed corpus fuzz/corpus/NAME. New inputs go to a
 # temporary folder, so the repository is not changed. Exits non-zero when a target finds an

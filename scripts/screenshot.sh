@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes doc/window.png, the picture of the window at the top of README.md: the real program of
 # a build (default build/) on a virtual X display, grabbed by the start-up probe of the tests
 # and cut to the window. Needs xvfb-run and ImageMagick's convert.

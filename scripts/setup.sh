@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
-# Installs the Debian packages MIRAFELD needs to build, run and test, and the German locale
-# the tests run under. Does nothing (and says nothing) when everything is already there.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Installs the Debian packages MIRAFELD needs, and does nothing (and says nothing) when they are
+# all there. Without an argument, what building and running the program need; with --test also
+# the tools of the test command (scripts/test.sh) and the German locale the tests run under.
+#   bash scripts/setup.sh [--test]
 set -euo pipefail
 
-packages=(qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev ninja-build cmake g++
-          fonts-liberation2 xvfb xauth locales x11-utils qt6-translations-l10n
-          # icon sizes, the Debian package and its checks (scripts/check_package.sh)
-          librsvg2-bin dpkg-dev file desktop-file-utils appstream lintian
-          # the fuzz targets, clang-tidy and clang-format (scripts/fuzz.sh, scripts/tidy.sh)
-          clang libclang-rt-14-dev clang-tidy clang-format)
+# Building and running: compiler, CMake, Qt, the font the pictures are laid out for, the icon
+# sizes (rsvg-convert) and Qt's German dialogs.
+packages=(qt6-base-dev ninja-build cmake g++ fonts-liberation2 librsvg2-bin qt6-translations-l10n)
+if [ "${1:-}" = "--test" ]; then
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev ccache
+             # the window tests on a virtual X display, and the German locale
+             xvfb xauth x11-utils locales
+             # the Debian package and its checks (scripts/package.sh, scripts/check_package.sh)
+             dpkg-dev file desktop-file-utils appstream lintian man-db git
+             # the fuzz targets, clang-tidy and clang-format (scripts/fuzz.sh, scripts/tidy.sh)
+             clang libclang-rt-14-dev clang-tidy clang-format)
+fi
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
@@ -26,7 +35,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     "${missing[@]}" >/dev/null
 fi
 
-if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+if [ "${1:-}" = "--test" ] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   echo "Generating locale de_DE.UTF-8"
   "${sudo_cmd[@]}" sed -i 's/^# *\(de_DE\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
   grep -q '^de_DE\.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and runs every test: under the German locale and under C,
 # the spectrum and window tests once under ThreadSanitizer, then everything once more built with
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 # Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh --test
 
 export XDG_RUNTIME_DIR="$(mktemp -d)"
 jobs=$(nproc)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # clang-tidy (checks in .clang-tidy, every warning an error) over the program's own sources
 # (app/, canvas/, fileio/, signal/, spectrum/, timeplot/, tools/, fuzz/ and the headers they include),
 # with the compile commands of the build in DIR (default build/, configured here if needed).

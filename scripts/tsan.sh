@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the spectrum and window tests with ThreadSanitizer (in build-tsan/, only those
 # targets) and runs each once; any data race or lock-order report fails the run.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "signal/entry_rules.h"
 
 #include "signal/number_text.h"

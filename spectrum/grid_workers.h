@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Persistent worker threads that share out the points of the frequency grid.
 #pragma once
 

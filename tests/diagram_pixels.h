@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Reading the pixels of a rendered picture in the diagram tests. Boxes are given by two

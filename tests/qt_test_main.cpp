@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // main() of the tests that need a QApplication: the offscreen platform unless the caller
 // chose one (ctest's test discovery runs the binary without the tests' environment).
 #include <clocale>

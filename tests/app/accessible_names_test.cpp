@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader learns of the window through QAccessible: the controls' German names and
 // descriptions, and the picture with a description that follows the redraw cycle.
 #include "app/accessible_names.h"

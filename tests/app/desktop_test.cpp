@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the desktop meets the program: --help and --version of both programs (answered without a
 // display), the desktop file name and the built-in window icon.
 #include <cstdlib>

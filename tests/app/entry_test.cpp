@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry panel of the main window: judging typed values and counts, Enter, click-to-select,
 // the function list, the reset and "Rechnen". Boxes are answered through the message layer's
 // hook, so no box opens unless a test asks for a real one.

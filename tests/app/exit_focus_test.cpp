@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The validate-on-exit focus handling on a small probe form, driven through the form's
 // QWindow the way real input arrives, with real modal boxes closed by a timer.
 #include "app/exit_focus.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture the form should show for a predefined function, drawn without the form.
 #pragma once
 

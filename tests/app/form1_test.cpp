@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main form driven with Qt Test: start-up, layout, redraw cycle and display controls.
 #include "app/form1.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window on a screen scaled by QT_SCALE_FACTOR (2 unless set; ctest runs it at 1.5 and 2):
 // the picture is drawn at the screen's resolution and shown pixel for pixel, while the form keeps
 // its logical size and coordinates.

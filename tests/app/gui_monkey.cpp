@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real window driven by seeded random clicks and keys, as a careless user would, with its
 // real message boxes answered the same way. After every event it checks:
 // - at most one message box is open;

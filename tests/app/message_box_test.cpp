@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message-box layer: captions, German buttons, answers, the test hook, long texts.
 #include "app/message_box.h"
 

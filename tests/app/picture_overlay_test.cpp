@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exploring the picture with the mouse, driven with Qt Test on the real form: read-outs,
 // restoring the screen, the toggles and saving from the window.
 #include "app/picture_overlay.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shaping the pulse with the mouse in the real form, offscreen: drags, inserts, deletes, undo
 // and redo, the edit check, and the picture that follows.
 #include "app/point_drag.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The areas under U_g(t) cos(wt) and -U_u(t) sin(wt), integrated numerically, are the real and
 // imaginary part of the closed-form spectrum.
 #include "app/re_im_products.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Bitmap " button of the real window on a real X server: the file holds the whole screen
 // at its size, with the program's window and its picture on it. The test runs itself again
 // under xvfb-run; the inner run does the work.

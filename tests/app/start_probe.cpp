@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts the program on the X display it is given, waits until the first complete picture is
 // on the screen and reports how long that took, the peak memory, and where the window is.
 //

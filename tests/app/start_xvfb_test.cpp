@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts the real program on a virtual X display (xvfb-run, 1280 x 1024) and checks the window
 // on the screen: its size and place, and the first picture. Skipped where xvfb-run or
 // xwininfo is missing.

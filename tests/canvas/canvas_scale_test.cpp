@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The canvas at a scale above 1: the same calls land where the 1x ones land, scaled, with
 // lines of even width and texts rendered at the scaled size.
 #include "canvas/canvas.h"

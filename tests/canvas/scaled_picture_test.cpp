@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole picture drawn at a scale above 1 through the same diagram calls: its frames, axes,
 // curves and support-point circles land where the 1x ones land, scaled: nearly all within a
 // device pixel. (Where lines cross, the one drawn

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing the picture of a table to a PNG or BMP file.
 #include "tools/export/export_image.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture at a higher resolution: Write_picture_file's scale and mirafeld-export --scale.
 #include <sys/wait.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mirafeld-export run as a user runs it: exit status, files written or not, and the numbers.
 #include <dirent.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files replaced whole or left as they were, whatever the target is and wherever the write fails.
 #include "fileio/atomic_write.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four spectrum diagrams, checked on the pixels of the drawn picture.
 #include "spectrum/spectrum_diagrams.h"
 

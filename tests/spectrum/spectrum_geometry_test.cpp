@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spectrum diagrams' pixel mapping: grid point and value to pixel and back.
 #include "spectrum/spectrum_geometry.h"
 

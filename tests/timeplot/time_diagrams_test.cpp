@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three time diagrams, checked on the pixels of the drawn picture.
 #include "timeplot/time_diagrams.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The time diagrams' pixel mapping: inverses and the support-point markers where they are drawn.
 #include "timeplot/time_geometry.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/export/export_csv.h"
 
 #include "signal/number_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mirafeld-export: the spectrum values and the picture of a pulse, without a window.
 #include <unistd.h>
 
