@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The form's side of the table's undo history (signal/table_history.h): every change of the
 // table is recorded here, and Ctrl+Z / Ctrl+Shift+Z / Ctrl+Y step through it.
 #include <QComboBox>

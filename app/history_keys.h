@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The undo keys of the window: Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo, wherever in the
 // window the focus is.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window destroyed from outside (another X client calling XDestroyWindow on it):
 // the program must not run on with no window.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The undo history of the support-point table: every state the table has been in, oldest first,
 // and the one the window stands at. Pure C++, no Qt.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What Compute_spectrum keeps between calls: the sines and cosines of every support time.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Twenty calls of Compute_spectrum on one thread, for instruction counts under callgrind
 // (repeatable on a busy machine, unlike times). With an argument: predefined pulse 1 instead
 // of the 20-point table. Built by hand, see BENCHMARKS.md.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving from the window: the picture in the format its name asks for, written straight to it.
 #include "app/picture_files.h"
 
