@@ -53,10 +53,6 @@ PointDrag::PointDrag(QWidget* form, PointDragHost host)
     form_->installEventFilter(this);
     // Popups and boxes are windows of their own: they are seen opening application-wide.
     qApp->installEventFilter(this);
-    frame_timer_.setSingleShot(true);
-    frame_timer_.setTimerType(Qt::PreciseTimer);
-    connect(&frame_timer_, &QTimer::timeout, this, &PointDrag::Draw_frame);
-    clock_.start();
 }
 
 int PointDrag::Point_at(QPoint pos) const
@@ -174,30 +170,23 @@ void PointDrag::Move(QMouseEvent* event)
     pending_pos_ = pos;
     pending_fine_ = Step_of(event->modifiers()) == SnapStep::thousandth;
     pending_ = true;
-    Schedule_frame();
+    Request_frame();
 }
 
-void PointDrag::Schedule_frame()
+void PointDrag::Request_frame()
 {
-    if (frame_timer_.isActive()) return;
-    // Time is cut into frames of the screen's period on a fixed grid, and each frame of the
-    // grid gets at most one redraw: a move in a frame that has none yet is drawn at once,
-    // otherwise at the start of the next frame. The grid does not shift with late redraws, so
-    // the lag behind the mouse never adds up from frame to frame.
-    const qint64 now = clock_.nsecsElapsed();
-    const qint64 period = Frame_period_ns();
-    const qint64 frame = std::max(now / period, last_frame_ + 1);
-    last_frame_ = frame;
-    // A zero wait still lets the moves already queued arrive first: one frame takes them all.
-    const qint64 wait_ns = std::max<qint64>(0, frame * period - now);
-    frame_timer_.start(static_cast<int>((wait_ns + 999'999) / 1'000'000));
+    // One redraw is queued at a time. It runs once the events queued before it have been
+    // delivered, so a burst of moves is drawn once, at its newest position; moves that arrive
+    // while it draws only update that position, and the next redraw follows right after.
+    if (frame_queued_) return;
+    frame_queued_ = true;
+    QMetaObject::invokeMethod(this, &PointDrag::Queued_frame, Qt::QueuedConnection);
 }
 
-qint64 PointDrag::Frame_period_ns() const
+void PointDrag::Queued_frame()
 {
-    const QScreen* screen = form_->screen();
-    const double hz = screen != nullptr && screen->refreshRate() >= 1 ? screen->refreshRate() : 60;
-    return static_cast<qint64>(1e9 / hz);
+    frame_queued_ = false;
+    Draw_frame();
 }
 
 void PointDrag::Draw_frame()
@@ -226,7 +215,6 @@ void PointDrag::Release()
 {
     if (!Dragging()) return;
     // The last position is always drawn, however soon the button is let go.
-    frame_timer_.stop();
     Draw_frame();
     End_drag();
 }
@@ -234,7 +222,6 @@ void PointDrag::Release()
 void PointDrag::End_drag()
 {
     if (!Dragging()) return;
-    frame_timer_.stop();
     pending_ = false;
     grabbed_ = 0;
     if (!Same_points(before_drag_, host_.table())) host_.commit();

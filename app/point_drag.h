@@ -8,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPoint>
-#include <QTimer>
 
 #include "app/drag_rules.h"
 #include "signal/support_table.h"
@@ -38,8 +37,8 @@ struct PointDragHost {
 
 // Watches the form's mouse. A press within grab_radius px of a support-point marker grabs the
 // point, moves drag it (snapped and kept plausible by Constrain_drag; Shift for the finer grid),
-// the release drops it. Redraws are paced to one per displayed frame and always show the newest
-// position. A double click on an inner point deletes it, on the polyline between two points
+// the release drops it. Moves are coalesced: a redraw starts as soon as the last one has ended
+// and always shows the newest position. A double click on an inner point deletes it, on the polyline between two points
 // inserts one. One drag, insert or delete is one step of the undo history. Every change first
 // passes the "leave the current edit" check and the plausibility check. A drag also ends where
 // its button can no longer end it: on a press of another button, a move without the button, a
@@ -83,9 +82,9 @@ private:
     bool Leave_edit_and_show_table();
     // True within a double-click time after the edit check rejected a text.
     bool Just_rejected() const;
-    void Schedule_frame();
-    // One frame of the screen the form is on.
-    qint64 Frame_period_ns() const;
+    // Queues a redraw at the newest position unless one is queued already.
+    void Request_frame();
+    void Queued_frame();
     void Draw_frame();
     void Update_cursor(QPoint pos);
 
@@ -97,8 +96,6 @@ private:
     QPoint pending_pos_;  // newest pointer position not yet drawn
     bool pending_fine_ = false;
     bool pending_ = false;
-    QTimer frame_timer_;
-    QElapsedTimer clock_;
-    QElapsedTimer rejected_;  // since the edit check last rejected a text
-    qint64 last_frame_ = -1;  // the frame of the grid on clock_ that the last redraw was given
+    bool frame_queued_ = false;  // a redraw is queued and has not run yet
+    QElapsedTimer rejected_;     // since the edit check last rejected a text
 };

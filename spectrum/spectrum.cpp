@@ -92,11 +92,12 @@ void Compute(const SupportTable& table, bool linear_scale, Spectrum& out, GridWo
         step_moment[i] = (u[i + 1] - u[i]) * half_length[i];
     }
 
-    // Grid points first..last; each point reads only the table and the coefficients and
-    // writes only its own entries, so the threads share nothing else.
-    // With a cache: the row that holds each point's time, the rows to fill first.
+    // With a cache: the row that holds each point's time and each segment's terms, and the
+    // rows to fill first.
     OneBased<int, max_points> row_of;
     std::array<bool, max_points> fill{};
+    OneBased<int, max_points> segment_row_of;
+    std::array<bool, max_points> segment_fill{};
     if (cache != nullptr) {
         std::array<bool, max_points> taken{};
         OneBased<bool, max_points> found;
@@ -122,6 +123,39 @@ void Compute(const SupportTable& table, bool linear_scale, Spectrum& out, GridWo
             cache->rows[r].valid = true;
             row_of[i] = free_row;
             ++cache->recomputed;
+        }
+        // Segments by their end points, alike.
+        std::array<bool, max_points> segment_taken{};
+        OneBased<bool, max_points> segment_found;
+        const auto same_segment = [&](const SpectrumCache::SegmentRow& row, int i) {
+            return row.valid && Same_bits(row.t1, tc[i]) && Same_bits(row.t2, tc[i + 1]) &&
+                   Same_bits(row.u1, u[i]) && Same_bits(row.u2, u[i + 1]);
+        };
+        for (int i = 1; i <= n - 1; ++i) {
+            if (tc[i + 1] == tc[i]) continue;
+            for (int r = 0; r < max_points && !segment_found[i]; ++r) {
+                const auto ur = static_cast<std::size_t>(r);
+                if (!segment_taken[ur] && same_segment(cache->segments[ur], i)) {
+                    segment_taken[ur] = true;
+                    segment_row_of[i] = r;
+                    segment_found[i] = true;
+                }
+            }
+        }
+        int free_segment = 0;
+        for (int i = 1; i <= n - 1; ++i) {
+            if (tc[i + 1] == tc[i] || segment_found[i]) continue;
+            while (segment_taken[static_cast<std::size_t>(free_segment)]) ++free_segment;
+            const auto r = static_cast<std::size_t>(free_segment);
+            segment_taken[r] = true;
+            segment_fill[r] = true;
+            SpectrumCache::SegmentRow& row = cache->segments[r];
+            row.t1 = tc[i];
+            row.t2 = tc[i + 1];
+            row.u1 = u[i];
+            row.u2 = u[i + 1];
+            row.valid = true;
+            segment_row_of[i] = free_segment;
         }
     }
 
@@ -166,7 +200,17 @@ void Compute(const SupportTable& table, bool linear_scale, Spectrum& out, GridWo
                 const long double omega2 = omega * omega;
                 for (int i = 1; i <= n - 1; ++i) {
                     if (tc[i + 1] == tc[i]) continue;
-                    if (is_short[i]) {
+                    // The segment's terms, in the order they are added; from the cache when it
+                    // has them (the same operands gave the same bits).
+                    SegmentTerms terms;
+                    SpectrumCache::SegmentRow* row =
+                        cache != nullptr
+                            ? &cache->segments[static_cast<std::size_t>(segment_row_of[i])]
+                            : nullptr;
+                    if (row != nullptr &&
+                        !segment_fill[static_cast<std::size_t>(segment_row_of[i])]) {
+                        terms = row->terms[k];
+                    } else if (is_short[i]) {
                         // exp(-j omega t_mid) * (mean_area * sinc(x) - j step_moment * ramp(x)),
                         // x = omega * half_length; exp(-j omega t_mid) from the end points:
                         // cos a + cos b = 2 cos((a + b) / 2) cos((a - b) / 2), likewise sin.
@@ -176,16 +220,26 @@ void Compute(const SupportTable& table, bool linear_scale, Spectrum& out, GridWo
                         const long double s_mid = (s[i] + s[i + 1]) * to_mid;
                         const long double a = mean_area[i] * h.sinc;
                         const long double b = step_moment[i] * h.ramp;
-                        re += c_mid * a - s_mid * b;
-                        im -= s_mid * a + c_mid * b;
-                        continue;
+                        terms.re1 = c_mid * a - s_mid * b;
+                        terms.im1 = s_mid * a + c_mid * b;
+                    } else {
+                        const long double b_w = intercept[i] / omega;
+                        const long double m_w2 = slope[i] / omega2;
+                        terms.re1 = (s[i + 1] - s[i]) * b_w;
+                        terms.im1 = (c[i + 1] - c[i]) * b_w;
+                        terms.re2 = ((c[i + 1] - c[i]) + s_wt[i + 1] - s_wt[i]) * m_w2;
+                        terms.im2 = ((s[i] - s[i + 1]) + c_wt[i + 1] - c_wt[i]) * m_w2;
                     }
-                    const long double b_w = intercept[i] / omega;
-                    const long double m_w2 = slope[i] / omega2;
-                    re += (s[i + 1] - s[i]) * b_w;
-                    im += (c[i + 1] - c[i]) * b_w;
-                    re += ((c[i + 1] - c[i]) + s_wt[i + 1] - s_wt[i]) * m_w2;
-                    im += ((s[i] - s[i + 1]) + c_wt[i + 1] - c_wt[i]) * m_w2;
+                    if (row != nullptr) row->terms[k] = terms;
+                    if (is_short[i]) {
+                        re += terms.re1;
+                        im -= terms.im1;
+                    } else {
+                        re += terms.re1;
+                        im += terms.im1;
+                        re += terms.re2;
+                        im += terms.im2;
+                    }
                 }
             }
 

@@ -180,6 +180,36 @@ TEST_F(PointDragTest, EndsMoveInTimeOnlyAndTheLastPositionIsDrawn)
     Expect_picture_of_table();
 }
 
+// Moves that arrive while a frame is being drawn give exactly one more frame, as soon as that
+// one ends, at the newest of them; no timer is waited for.
+TEST_F(PointDragTest, MovesDuringARedrawGiveOneMoreFrameAtTheNewest)
+{
+    Show(Table_of({-0.5L, 0.0L, 0.5L}, {0, 1, 0}));
+    Press(Marker(form->Table(), 2));
+    frames = 0;
+    const auto move_event = [this](long double t) {
+        const QPoint p = Pixel_of(t, 0.5L);
+        return new QMouseEvent(QEvent::MouseMove, p, form->mapToGlobal(p), Qt::NoButton,
+                               Qt::LeftButton, {});
+    };
+    // While the first frame draws, a burst of moves comes in.
+    const auto burst = QObject::connect(drag, &PointDrag::Frame_drawn, [&] {
+        if (frames != 1) return;
+        for (int k = 1; k <= 12; ++k) QCoreApplication::postEvent(form.get(), move_event(k * 0.02L));
+    });
+    QCoreApplication::postEvent(form.get(), move_event(-0.2L));
+    // Everything queued is delivered: the move, the burst, the frames they ask for.
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    QObject::disconnect(burst);
+    EXPECT_EQ(frames, 2);
+    EXPECT_EQ(form->Table().t[2], Typed("0.24"));
+    Release(Pixel_of(0.24L, 0.5L));
+    Expect_picture_of_table();
+}
+
 // Many moves queued at once are drawn as one frame, of the last of them.
 TEST_F(PointDragTest, QueuedMovesCoalesceIntoOneFrame)
 {
