@@ -1,11 +1,12 @@
 #include "app/picture_files.h"
 
+#include <optional>
 #include <sstream>
 #include <string>
 
-#include "fileio/atomic_write.h"
-#include "tools/export/export_csv.h"
-#include "tools/export/export_image.h"
+#include "files/atomic_write.h"
+#include "files/spectrum_csv.h"
+#include "files/picture_file.h"
 
 namespace {
 
@@ -31,13 +32,17 @@ bool Save_picture_png(const QString& path, const SupportTable& table, const Disp
 {
     // The format the name asks for, as the export tool reads it; a name without one gets ".png".
     std::string target = path.toStdString();
-    if (!Picture_ending_known(target)) target += ".png";
+    std::optional<PictureFormat> format = Picture_format_of(target);
+    if (!format) {
+        target += ".png";
+        format = PictureFormat::png;
+    }
     // Refuse a target that cannot be written before the picture is made.
     if (const WriteResult check = Check_write_target(target); !check.ok) {
         reason = QString::fromStdString(check.reason);
         return false;
     }
     return Save_bytes(QString::fromStdString(target),
-                      Encode_picture(table, display.linear_scale, !display.white_background, target),
+                      Encode_picture(table, display.linear_scale, !display.white_background, *format),
                       reason);
 }

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/export/export_image.h"
+#include "files/picture_file.h"
 
 namespace {
 
@@ -47,7 +47,8 @@ TEST(PictureFiles, ThePictureHasTheFormatItsNameAsksForOrGetsPng)
         const QByteArray bytes = Bytes(dir.filePath(c.written));
         EXPECT_TRUE(bytes.startsWith(c.magic));
         EXPECT_EQ(bytes.toStdString(),
-                  Encode_picture(table, false, false, dir.filePath(c.written).toStdString()));
+                  Encode_picture(table, false, false,
+                                 *Picture_format_of(dir.filePath(c.written).toStdString())));
     }
     QStringList expected;
     for (const auto& c : cases) expected << c.written;

@@ -1,4 +1,4 @@
-#include "fileio/atomic_write.h"
+#include "files/atomic_write.h"
 
 #include <fcntl.h>
 #include <pthread.h>

@@ -1,4 +1,4 @@
-#include "tools/export/export_csv.h"
+#include "files/spectrum_csv.h"
 
 #include "signal/number_text.h"
 

@@ -1,5 +1,5 @@
 // Files replaced whole or left as they were, whatever the target is and wherever the write fails.
-#include "fileio/atomic_write.h"
+#include "files/atomic_write.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "tools/export/points_text.h"
+#include "signal/points_text.h"
 
 #include <sstream>
 #include <vector>

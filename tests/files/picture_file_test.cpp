@@ -1,5 +1,5 @@
 // Writing the picture of a table to a PNG or BMP file.
-#include "tools/export/export_image.h"
+#include "files/picture_file.h"
 
 #include <string>
 

@@ -1,6 +1,5 @@
-#include "tools/export/export_image.h"
+#include "files/picture_file.h"
 
-#include <cassert>
 #include <cmath>
 
 #include <QBuffer>
@@ -10,7 +9,7 @@
 #include <QString>
 
 #include "canvas/picture.h"
-#include "fileio/atomic_write.h"
+#include "files/atomic_write.h"
 #include "spectrum/spectrum_diagrams.h"
 #include "timeplot/time_diagrams.h"
 
@@ -23,25 +22,19 @@ const QRect picture_area(210, 0, 806, 714);
 constexpr int window_width = 1024;
 constexpr int window_height = 740;
 
-// Image format for the file ending, or nullptr for an ending we do not write.
-const char* Format_of(const std::string& path)
-{
-    const QString file_name = QString::fromStdString(path);
-    if (file_name.endsWith(".png", Qt::CaseInsensitive)) return "PNG";
-    if (file_name.endsWith(".bmp", Qt::CaseInsensitive)) return "BMP";
-    return nullptr;
-}
-
 }  // namespace
 
-bool Picture_ending_known(const std::string& path) { return Format_of(path) != nullptr; }
+std::optional<PictureFormat> Picture_format_of(const std::string& path)
+{
+    const QString file_name = QString::fromStdString(path);
+    if (file_name.endsWith(".png", Qt::CaseInsensitive)) return PictureFormat::png;
+    if (file_name.endsWith(".bmp", Qt::CaseInsensitive)) return PictureFormat::bmp;
+    return std::nullopt;
+}
 
 std::string Encode_picture(const SupportTable& table, bool linear_scale, bool invert,
-                           const std::string& path, double scale)
+                           PictureFormat format, double scale)
 {
-    const char* format = Format_of(path);
-    assert(format != nullptr);
-
     DisplayState display;
     display.white_background = !invert;
     display.draw_colour = invert ? clWhite : clBlack;
@@ -63,19 +56,20 @@ std::string Encode_picture(const SupportTable& table, bool linear_scale, bool in
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, format);
+    picture.save(&buffer, format == PictureFormat::bmp ? "BMP" : "PNG");
     return bytes.toStdString();
 }
 
 bool Write_picture_file(const SupportTable& table, bool linear_scale, bool invert,
                         const std::string& path, std::string& error, double scale)
 {
-    if (!Picture_ending_known(path)) {
+    const std::optional<PictureFormat> format = Picture_format_of(path);
+    if (!format) {
         error = "Unbekannte Dateiendung (erlaubt sind .png und .bmp): " + path;
         return false;
     }
     const WriteResult written =
-        Write_file_atomically(path, Encode_picture(table, linear_scale, invert, path, scale));
+        Write_file_atomically(path, Encode_picture(table, linear_scale, invert, *format, scale));
     if (!written.ok) error = written.reason;
     return written.ok;
 }
