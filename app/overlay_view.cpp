@@ -10,7 +10,7 @@
 #include <QLine>
 #include <QPainter>
 
-#include "app/re_im_products.h"
+#include "spectrum/product_areas.h"
 #include "spectrum/spectrum_geometry.h"
 
 namespace {
@@ -18,7 +18,6 @@ namespace {
 using spectrum_geometry::SpectrumDiagram;
 using time_geometry::TimeDiagram;
 
-constexpr long double two_pi = 6.283185307179586476925286766559005768394L;
 constexpr int marker_radius = 4;
 constexpr int box_padding = 4;
 constexpr int box_gap = 12;  // between the cursor (or the mouse) and the read-out box
@@ -290,8 +289,9 @@ void OverlayView::Set_shown(const SupportTable& table, const Spectrum& spectrum,
     const TimeDiagram& d = time_geometry::even_diagram;
     for (int j = 0; j < sample_count; ++j) {
         const long double t = d.t_of_sample(j);
-        even_samples_[static_cast<std::size_t>(j)] = Even_part(table_, t);
-        odd_samples_[static_cast<std::size_t>(j)] = Odd_part(table_, t);
+        const EvenOddParts parts = Even_odd_parts(table_, t);
+        even_samples_[static_cast<std::size_t>(j)] = parts.even;
+        odd_samples_[static_cast<std::size_t>(j)] = parts.odd;
     }
 }
 
@@ -342,7 +342,7 @@ QRegion OverlayView::Point_at(QPoint p)
 void OverlayView::Build_spectrum_readout()
 {
     const Spectrum& s = spectrum_;
-    const long double f = Omega_of_k(k_) / two_pi;
+    const long double f = Hz_of_omega(Omega_of_k(k_));
     const long double magnitude = std::sqrt(s.U_re[k_] * s.U_re[k_] + s.U_im[k_] * s.U_im[k_]);
     const QString scale = display_.linear_scale
                               ? QStringLiteral("%1 · |U max|").arg(Fixed(s.U_abs[k_], 4))

@@ -9,7 +9,7 @@
 #include <QPoint>
 #include <QTimer>
 
-#include "app/drag_rules.h"
+#include "signal/drag_rules.h"
 #include "signal/support_table.h"
 
 class QMouseEvent;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "canvas/diagram_pen.h"
+#include "spectrum/rescaled_magnitude.h"
 #include "spectrum/spectrum.h"
 #include "spectrum/spectrum_geometry.h"
 
@@ -75,17 +76,8 @@ void PreviousSpectrum::Draw(Canvas& canvas, const SupportTable& table,
     Spectrum before;
     Compute_spectrum(*ghost_, linear, before);
 
-    // The previous magnitude in the scale of the new one: the same |U| in V s, relative to the
-    // new peak (linear) or in dB below it (logarithmic), which keeps the floor at db_floor.
-    OneBased<long double, n_omega> magnitude = before.U_abs;
-    for (int k = 1; k <= n_omega; ++k) {
-        if (linear) {
-            magnitude[k] = before.U_abs[k] * before.U_abs_max / now.U_abs_max;
-        } else {
-            magnitude[k] = std::max(before.U_abs[k] + before.U_abs_max - now.U_abs_max,
-                                    static_cast<long double>(db_floor));
-        }
-    }
+    // The previous magnitude in the scale of the new one, which keeps the floor at db_floor.
+    const OneBased<long double, n_omega> magnitude = Magnitude_in_scale_of(before, now, linear);
 
     const Pen pen = canvas.pen;
     Set_pen(canvas, Ghost_colour(display), 3, PenStyle::psSolid);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,6 +21,8 @@
 #include <QScreen>
 #include <QThread>
 #include <QWidget>
+
+#include "files/atomic_write.h"
 
 namespace {
 
@@ -111,23 +114,7 @@ QByteArray Encode_bmp(const QImage& picture)
 // Writes all bytes and closes fd; the errno of the first failure, or 0.
 int Write_and_close(int fd, const QByteArray& bytes)
 {
-    const char* next = bytes.constData();
-    qsizetype left = bytes.size();
-    int error = 0;
-    while (left > 0) {
-        const ssize_t written = ::write(fd, next, static_cast<size_t>(left));
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            error = errno;
-            break;
-        }
-        if (written == 0) {  // a regular file never does this; do not spin
-            error = EIO;
-            break;
-        }
-        next += written;
-        left -= written;
-    }
+    int error = Write_all(fd, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (::close(fd) != 0 && error == 0) error = errno;
     return error;
 }

@@ -327,20 +327,6 @@ std::string Canonical(const std::string& path)
 
 // --- Writing -----------------------------------------------------------------------------------
 
-// Writes all bytes, resuming after interruptions and short writes; errno of a failure, or 0.
-int Write_all(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return 0;
-}
-
 // Overwrites the file at path with bytes, keeping its inode, and flushes it; errno, or 0.
 int Write_in_place(const std::string& path, std::string_view bytes)
 {
@@ -459,6 +445,20 @@ int Rank_of(StagedFile::Way way)
 }
 
 }  // namespace
+
+int Write_all(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return EIO;  // a file that takes nothing: do not spin
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return 0;
+}
 
 WriteResult Check_write_target(const std::string& path)
 {

@@ -81,6 +81,10 @@ private:
 WriteResult Commit_together(const std::vector<StagedFile*>& files,
                             int (*rename)(const char*, const char*) = ::rename);
 
+// Writes all bytes to the open descriptor fd, resuming after interruptions and short writes;
+// the errno of a failure (EIO when fd takes nothing), or 0.
+int Write_all(int fd, std::string_view bytes);
+
 // Checks, writes and commits path in one go.
 WriteResult Write_file_atomically(const std::string& path, std::string_view bytes);
 

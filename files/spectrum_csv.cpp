@@ -2,12 +2,6 @@
 
 #include "signal/number_text.h"
 
-namespace {
-
-constexpr long double two_pi = 6.283185307179586476925286766559005768394L;
-
-}  // namespace
-
 void Write_spectrum_csv(std::ostream& out, const Spectrum& s)
 {
     out << "# U_abs_max=" << Format_exact(s.U_abs_max) << '\n';
@@ -15,7 +9,7 @@ void Write_spectrum_csv(std::ostream& out, const Spectrum& s)
     out << "k,f_Hz,omega,U_re,U_im,U_abs,U_phi\n";
     for (int k = 1; k <= n_omega; ++k) {
         const long double omega = Omega_of_k(k);
-        out << k << ',' << Format_exact(omega / two_pi) << ',' << Format_exact(omega) << ','
+        out << k << ',' << Format_exact(Hz_of_omega(omega)) << ',' << Format_exact(omega) << ','
             << Format_exact(s.U_re[k]) << ',' << Format_exact(s.U_im[k]) << ','
             << Format_exact(s.U_abs[k]) << ',' << Format_exact(s.U_phi[k]) << '\n';
     }

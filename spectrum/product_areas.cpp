@@ -1,8 +1,9 @@
-#include "app/re_im_products.h"
+#include "spectrum/product_areas.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -20,9 +21,8 @@ struct GaussRule {
 GaussRule Make_gauss_rule()
 {
     GaussRule rule;
-    const long double pi = 3.141592653589793238462643383279502884L;
     for (int i = 0; i < gauss_points; ++i) {
-        long double x = std::cos(pi * (i + 0.75L) / (gauss_points + 0.5L));
+        long double x = std::cos(std::numbers::pi_v<long double> * (i + 0.75L) / (gauss_points + 0.5L));
         long double derivative = 0.0L;
         for (int iteration = 0; iteration < 100; ++iteration) {
             long double p0 = 1.0L;
@@ -50,16 +50,6 @@ const GaussRule& Gauss_rule()
 }
 
 }  // namespace
-
-long double Even_part(const SupportTable& table, long double t)
-{
-    return (U_of_t(table, t) + U_of_t(table, -t)) / 2.0L;
-}
-
-long double Odd_part(const SupportTable& table, long double t)
-{
-    return (U_of_t(table, t) - U_of_t(table, -t)) / 2.0L;
-}
 
 ProductAreas Product_areas(const SupportTable& table, long double omega)
 {
@@ -89,10 +79,9 @@ ProductAreas Product_areas(const SupportTable& table, long double omega)
             for (int g = 0; g < gauss_points; ++g) {
                 const long double t = middle + h / 2 * rule.node[static_cast<std::size_t>(g)];
                 const long double w = rule.weight[static_cast<std::size_t>(g)];
-                const long double now = U_of_t(table, t);
-                const long double mirror = U_of_t(table, -t);
-                re += w * (now + mirror) / 2.0L * std::cos(omega * t);
-                im -= w * (now - mirror) / 2.0L * std::sin(omega * t);
+                const EvenOddParts parts = Even_odd_parts(table, t);
+                re += w * parts.even * std::cos(omega * t);
+                im -= w * parts.odd * std::sin(omega * t);
             }
             areas.re += re * h / 2;
             areas.im += im * h / 2;

@@ -4,10 +4,6 @@
 
 #include "signal/support_table.h"
 
-// Even part (U(t) + U(-t)) / 2 and odd part (U(t) - U(-t)) / 2 of the polyline, in V.
-long double Even_part(const SupportTable& table, long double t);
-long double Odd_part(const SupportTable& table, long double t);
-
 // Net areas in V s: re of U_g(t) cos(omega t), im of -U_u(t) sin(omega t) over all t.
 struct ProductAreas {
     long double re = 0.0L;

@@ -1,4 +1,4 @@
-#include "app/drag_rules.h"
+#include "signal/drag_rules.h"
 
 #include <cstdlib>
 #include <random>

@@ -1,6 +1,6 @@
 // The areas under U_g(t) cos(wt) and -U_u(t) sin(wt), integrated numerically, are the real and
 // imaginary part of the closed-form spectrum.
-#include "app/re_im_products.h"
+#include "spectrum/product_areas.h"
 
 #include <cmath>
 #include <vector>
@@ -91,16 +91,6 @@ TEST(ReImProducts, AreasOfTheBoxAreExactNextToZeroHertz)
         const ProductAreas areas = Product_areas(table, omega);
         EXPECT_NEAR(static_cast<double>(areas.re - 2 * std::sin(omega) / omega), 0.0, 1e-11) << k;
         EXPECT_NEAR(static_cast<double>(areas.im), 0.0, 1e-15) << k;
-    }
-}
-
-TEST(ReImProducts, PartsAddUpToTheSignal)
-{
-    const SupportTable table = Table_of({-0.8L, 0.1L, 0.6L}, {0.0L, 0.9L, 0.0L});
-    for (const long double t : {-1.1L, -0.7L, -0.1L, 0.0L, 0.35L, 0.6L}) {
-        EXPECT_EQ(Even_part(table, t) + Odd_part(table, t), U_of_t(table, t));
-        EXPECT_EQ(Even_part(table, t), Even_part(table, -t));
-        EXPECT_EQ(Odd_part(table, t), -Odd_part(table, -t));
     }
 }
 
