@@ -1,3 +1,4 @@
+// Validate-on-exit focus handling of one form: exit handlers run before the focus leaves an edit.
 #pragma once
 
 #include <functional>
@@ -49,9 +50,6 @@ public:
     // the clicked edit and the next one run their exit handlers, and the clicked edit ends
     // focused with its whole text selected (unless an entry was rejected on the way).
     void Select_by_click(ValueEdit* edit);
-
-    // True while an exit handler is running.
-    bool In_exit() const { return guard_ > 0; }
 
     // The value edit holding the form's focus (also while the window is inactive), or null.
     ValueEdit* Focused_edit() const;

@@ -1,19 +1,18 @@
 #include "app/picture_files.h"
 
 #include <optional>
-#include <sstream>
+#include <ostream>
 #include <string>
 
 #include "files/atomic_write.h"
-#include "files/spectrum_csv.h"
 #include "files/picture_file.h"
+#include "files/spectrum_csv.h"
 
 namespace {
 
-// Writes bytes to path through a new file beside it that replaces path only when complete.
-bool Save_bytes(const QString& path, std::string_view bytes, QString& reason)
+// Whether the file was written (or may be); if not, reason takes the writer's German sentence.
+bool Succeeded(const WriteResult& result, QString& reason)
 {
-    const WriteResult result = Write_file_atomically(path.toStdString(), bytes);
     if (!result.ok) reason = QString::fromStdString(result.reason);
     return result.ok;
 }
@@ -22,9 +21,9 @@ bool Save_bytes(const QString& path, std::string_view bytes, QString& reason)
 
 bool Save_spectrum_csv(const QString& path, const Spectrum& spectrum, QString& reason)
 {
-    std::ostringstream text;
-    Write_spectrum_csv(text, spectrum);
-    return Save_bytes(path, text.str(), reason);
+    return Succeeded(Write_file_atomically(path.toStdString(),
+                                           [&spectrum](std::ostream& out) { Write_spectrum_csv(out, spectrum); }),
+                     reason);
 }
 
 bool Save_picture_png(const QString& path, const SupportTable& table, const DisplayState& display,
@@ -38,11 +37,8 @@ bool Save_picture_png(const QString& path, const SupportTable& table, const Disp
         format = PictureFormat::png;
     }
     // Refuse a target that cannot be written before the picture is made.
-    if (const WriteResult check = Check_write_target(target); !check.ok) {
-        reason = QString::fromStdString(check.reason);
-        return false;
-    }
-    return Save_bytes(QString::fromStdString(target),
-                      Encode_picture(table, display.linear_scale, !display.white_background, *format),
-                      reason);
+    if (!Succeeded(Check_write_target(target), reason)) return false;
+    return Succeeded(Write_file_atomically(target, Encode_picture(table, display.linear_scale,
+                                                                  !display.white_background, *format)),
+                     reason);
 }

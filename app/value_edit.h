@@ -1,3 +1,4 @@
+// The value edit of the entry panel, whose text is judged when the user leaves it.
 #pragma once
 
 #include <functional>
@@ -33,8 +34,6 @@ public:
     // Runs the exit handler as it is (no guard, no re-focus); true without a handler.
     // ExitFocus calls it.
     bool Judge_exit();
-
-    ExitFocus& Exit_focus() const { return focus_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

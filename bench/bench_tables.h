@@ -1,3 +1,4 @@
+// Tables the benchmarks compute and draw.
 #pragma once
 
 #include "signal/support_table.h"

@@ -1,3 +1,4 @@
+// The one QGuiApplication the drawing benchmarks need.
 #pragma once
 
 #include <QGuiApplication>

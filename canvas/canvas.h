@@ -1,3 +1,4 @@
+// The drawing surface of the picture and its pixel rules.
 #pragma once
 
 // Drawing surface of the picture, painting into an RGB image of the form's client area.

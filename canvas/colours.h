@@ -1,3 +1,4 @@
+// Colours in the form library's layout and the display state of the picture.
 #pragma once
 
 #include <cstdint>

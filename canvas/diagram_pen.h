@@ -1,3 +1,4 @@
+// Small drawing steps the diagrams share: pixel rounding, pens and lines.
 #pragma once
 
 // Small drawing steps the diagrams share.

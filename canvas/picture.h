@@ -1,3 +1,4 @@
+// The client area that holds the picture: its size, a fresh image and its background.
 #pragma once
 
 #include "canvas/canvas.h"

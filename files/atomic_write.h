@@ -1,3 +1,4 @@
+// Writing files whole or not at all, with German reasons.
 #pragma once
 
 #include <cstdio>

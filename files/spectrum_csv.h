@@ -1,3 +1,4 @@
+// The spectrum as CSV, every number read back to the same extended value.
 #pragma once
 
 #include <ostream>

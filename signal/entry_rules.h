@@ -1,3 +1,4 @@
+// What the entry panel accepts: the value and count texts judged with their messages.
 #pragma once
 
 #include <cstdint>

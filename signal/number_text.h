@@ -1,3 +1,4 @@
+// Number texts of the panel, the diagrams and the files, independent of the locale.
 #pragma once
 
 #include <cstdint>

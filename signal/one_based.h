@@ -1,3 +1,4 @@
+// A fixed-size array indexed 1..N, as the formulas are written.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// The plausibility check of the table before a computation, with its message.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The --points text "t1:u1,t2:u2,..." read into a table with the window's rules.
 #pragma once
 
 #include <optional>

@@ -1,3 +1,4 @@
+// The support-point table, the predefined functions, U(t) and its even and odd parts.
 #pragma once
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// The spectrum of the table on its frequency grid, computed in closed form.
 #pragma once
 
 #include <numbers>

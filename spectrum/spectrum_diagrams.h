@@ -1,3 +1,4 @@
+// The four spectrum diagrams drawn on the canvas.
 #pragma once
 
 #include "canvas/canvas.h"

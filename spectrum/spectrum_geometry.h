@@ -1,3 +1,4 @@
+// Where the four spectrum diagrams lie and how grid points and values map to pixels.
 #pragma once
 
 // Where the four spectrum diagrams lie in the client area, and the mapping between grid point,

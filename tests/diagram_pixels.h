@@ -1,3 +1,4 @@
+// Reading the pixels of a rendered picture in the diagram tests.
 #pragma once
 
 // Reading the pixels of a rendered picture in the diagram tests. Boxes are given by two

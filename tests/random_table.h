@@ -1,3 +1,4 @@
+// Random plausible tables for the property tests.
 #pragma once
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// A table built from lists of times and voltages, for the tests.
 #pragma once
 
 #include <cstddef>

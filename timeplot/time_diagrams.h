@@ -1,3 +1,4 @@
+// The three time diagrams drawn on the canvas.
 #pragma once
 
 #include "canvas/canvas.h"

@@ -1,3 +1,4 @@
+// Where the three time diagrams lie and how times and voltages map to pixels.
 #pragma once
 
 // Where the three time diagrams lie in the client area, and the mapping between time and
