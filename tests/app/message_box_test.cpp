@@ -1,5 +1,5 @@
 // The message-box layer: captions, German buttons, answers, the test hook, long texts.
-#include "app/message_box.h"
+#include "app/dialogs/message_box.h"
 
 #include <algorithm>
 #include <functional>

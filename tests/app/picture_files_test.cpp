@@ -1,5 +1,5 @@
 // Saving from the window: the picture in the format its name asks for, written straight to it.
-#include "app/picture_files.h"
+#include "app/files/picture_files.h"
 
 #include <QByteArray>
 #include <QDir>

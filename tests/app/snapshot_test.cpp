@@ -1,4 +1,4 @@
-#include "app/snapshot.h"
+#include "app/files/snapshot.h"
 
 #include <csignal>
 #include <cstring>

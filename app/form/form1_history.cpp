@@ -2,9 +2,9 @@
 // table is recorded here, and Ctrl+Z / Ctrl+Shift+Z / Ctrl+Y step through it.
 #include <QComboBox>
 
-#include "app/exit_focus.h"
-#include "app/form1.h"
-#include "app/point_drag.h"
+#include "app/form/exit_focus.h"
+#include "app/form/form1.h"
+#include "app/picture/point_drag.h"
 #include "signal/plausibility.h"
 
 void TForm1::Before_table_change()

@@ -1,4 +1,4 @@
-#include "app/picture_files.h"
+#include "app/files/picture_files.h"
 
 #include <optional>
 #include <ostream>

@@ -1,4 +1,4 @@
-#include "app/point_drag.h"
+#include "app/picture/point_drag.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "app/value_edit.h"
+#include "app/form/value_edit.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "app/exit_focus.h"
+#include "app/form/exit_focus.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/form1.h"
+#include "app/form/form1.h"
 
 #include <algorithm>
 #include <array>
@@ -17,14 +17,14 @@
 #include <QRadioButton>
 #include <QScreen>
 
-#include "app/accessible_names.h"
-#include "app/history_keys.h"
-#include "app/message_box.h"
-#include "app/picture_overlay.h"
-#include "app/point_drag.h"
-#include "app/value_edit.h"
-#include "app/radio_group.h"
-#include "app/window_position.h"
+#include "app/dialogs/message_box.h"
+#include "app/form/accessible_names.h"
+#include "app/form/history_keys.h"
+#include "app/form/radio_group.h"
+#include "app/form/value_edit.h"
+#include "app/form/window_position.h"
+#include "app/picture/picture_overlay.h"
+#include "app/picture/point_drag.h"
 #include "canvas/picture.h"
 #include "signal/number_text.h"
 #include "spectrum/spectrum_diagrams.h"

@@ -1,4 +1,4 @@
-#include "app/exit_focus.h"
+#include "app/form/exit_focus.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "app/value_edit.h"
+#include "app/form/value_edit.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/previous_spectrum.h"
+#include "app/picture/previous_spectrum.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/radio_group.h"
+#include "app/form/radio_group.h"
 
 #include <algorithm>
 

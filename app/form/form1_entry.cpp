@@ -6,12 +6,12 @@
 #include <QDir>
 #include <QPushButton>
 
-#include "app/exit_focus.h"
-#include "app/form1.h"
-#include "app/message_box.h"
-#include "app/radio_group.h"
-#include "app/snapshot.h"
-#include "app/value_edit.h"
+#include "app/dialogs/message_box.h"
+#include "app/files/snapshot.h"
+#include "app/form/exit_focus.h"
+#include "app/form/form1.h"
+#include "app/form/radio_group.h"
+#include "app/form/value_edit.h"
 #include "signal/entry_rules.h"
 #include "signal/number_text.h"
 #include "signal/plausibility.h"

@@ -1,4 +1,4 @@
-#include "app/picture_overlay.h"
+#include "app/picture/picture_overlay.h"
 
 #include <utility>
 
@@ -16,8 +16,8 @@
 #include <QShortcut>
 #include <QWidget>
 
-#include "app/message_box.h"
-#include "app/picture_files.h"
+#include "app/dialogs/message_box.h"
+#include "app/files/picture_files.h"
 #include "signal/plausibility.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/accessible_names.h"
+#include "app/form/accessible_names.h"
 
 #include <cmath>
 
@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/form1.h"
-#include "app/radio_group.h"
+#include "app/form/form1.h"
+#include "app/form/radio_group.h"
 #include "canvas/picture.h"
 #include "signal/number_text.h"
 

@@ -1,4 +1,4 @@
-#include "app/history_keys.h"
+#include "app/form/history_keys.h"
 
 #include <QApplication>
 #include <QKeyEvent>

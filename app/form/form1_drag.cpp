@@ -1,9 +1,9 @@
 // The form's side of shaping the pulse in the picture (app/point_drag.h).
 #include <QComboBox>
 
-#include "app/exit_focus.h"
-#include "app/form1.h"
-#include "app/point_drag.h"
+#include "app/form/exit_focus.h"
+#include "app/form/form1.h"
+#include "app/picture/point_drag.h"
 
 PointDrag* TForm1::New_point_drag()
 {

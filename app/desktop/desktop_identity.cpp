@@ -1,4 +1,4 @@
-#include "app/desktop_identity.h"
+#include "app/desktop/desktop_identity.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QString>
 
-#include "app/message_box.h"
+#include "app/dialogs/message_box.h"
 
 // The defaults of SnapshotUi: a picture of the whole primary screen at full size (null when
 // there is no screen), and the application-wide override cursor (false drops every override,

@@ -1,4 +1,4 @@
-#include "app/window_gone.h"
+#include "app/desktop/window_gone.h"
 
 #include <QCoreApplication>
 

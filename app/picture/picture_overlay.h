@@ -8,8 +8,8 @@
 #include <QObject>
 #include <QPoint>
 
-#include "app/overlay_view.h"
-#include "app/previous_spectrum.h"
+#include "app/picture/overlay_view.h"
+#include "app/picture/previous_spectrum.h"
 #include "canvas/canvas.h"
 
 class QAction;

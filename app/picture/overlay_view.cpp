@@ -1,4 +1,4 @@
-#include "app/overlay_view.h"
+#include "app/picture/overlay_view.h"
 
 #include <algorithm>
 #include <climits>
