@@ -7,11 +7,11 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include "app/command_line.h"
-#include "app/desktop_identity.h"
-#include "app/display_check.h"
-#include "app/form1.h"
-#include "app/window_gone.h"
+#include "app/desktop/command_line.h"
+#include "app/desktop/desktop_identity.h"
+#include "app/desktop/display_check.h"
+#include "app/desktop/window_gone.h"
+#include "app/form/form1.h"
 
 int main(int argc, char** argv)
 {

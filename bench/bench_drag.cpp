@@ -17,8 +17,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/form1.h"
-#include "app/point_drag.h"
+#include "app/form/form1.h"
+#include "app/picture/point_drag.h"
 #include "bench/bench_tables.h"
 #include "timeplot/time_geometry.h"
 

@@ -8,7 +8,7 @@
 
 #include <QPainter>
 
-#include "app/overlay_view.h"
+#include "app/picture/overlay_view.h"
 #include "bench/bench_tables.h"
 #include "bench/gui_application.h"
 #include "canvas/picture.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Tables the benchmarks compute and draw.
 #pragma once
 
 #include "signal/support_table.h"

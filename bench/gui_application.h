@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The one QGuiApplication the drawing benchmarks need.
 #pragma once
 
 #include <QGuiApplication>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The drawing surface of the picture and its pixel rules.
 #pragma once
 
 // Drawing surface of the picture, painting into an RGB image of the form's client area.

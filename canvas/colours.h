@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Colours in the form library's layout and the display state of the picture.
 #pragma once
 
 #include <cstdint>

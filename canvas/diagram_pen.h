@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Small drawing steps the diagrams share: pixel rounding, pens and lines.
 #pragma once
 
 // Small drawing steps the diagrams share.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The client area that holds the picture: its size, a fresh image and its background.
 #pragma once
 
 #include "canvas/canvas.h"

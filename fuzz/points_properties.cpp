@@ -6,7 +6,7 @@
 #include "signal/entry_rules.h"
 #include "signal/number_text.h"
 #include "signal/plausibility.h"
-#include "tools/export/points_text.h"
+#include "signal/points_text.h"
 
 namespace {
 

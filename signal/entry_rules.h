@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// What the entry panel accepts: the value and count texts judged with their messages.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Number texts of the panel, the diagrams and the files, independent of the locale.
 #pragma once
 
 #include <cstdint>

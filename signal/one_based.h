@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// A fixed-size array indexed 1..N, as the formulas are written.
 #pragma once
 
 #include <array>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The plausibility check of the table before a computation, with its message.
 #pragma once
 
 #include <string>

@@ -108,6 +108,13 @@ long double U_of_t(const SupportTable& table, long double x)
     return result;
 }
 
+EvenOddParts Even_odd_parts(const SupportTable& table, long double t)
+{
+    const long double now = U_of_t(table, t);
+    const long double mirror = U_of_t(table, -t);
+    return {(now + mirror) / 2.0L, (now - mirror) / 2.0L};
+}
+
 bool Same_points(const SupportTable& a, const SupportTable& b)
 {
     if (a.nstuetz != b.nstuetz) return false;

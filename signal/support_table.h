@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The support-point table, the predefined functions, U(t) and its even and odd parts.
 #pragma once
 
 #include <string_view>
@@ -42,3 +43,14 @@ bool Same_points(const SupportTable& a, const SupportTable& b);
 // after the last point, and 0 everywhere with fewer than two points. Where segments meet, the
 // later one wins; a zero-length segment is passed over (its neighbours give the value).
 long double U_of_t(const SupportTable& table, long double x);
+
+// The even part (U(t) + U(-t)) / 2 and the odd part (U(t) - U(-t)) / 2 of the polyline at t,
+// in V: the curves of the part diagrams and the factors of the spectrum's real and imaginary
+// part.
+struct EvenOddParts {
+    long double even = 0.0L;
+    long double odd = 0.0L;
+};
+EvenOddParts Even_odd_parts(const SupportTable& table, long double t);
+inline long double Even_part(const SupportTable& table, long double t) { return Even_odd_parts(table, t).even; }
+inline long double Odd_part(const SupportTable& table, long double t) { return Even_odd_parts(table, t).odd; }

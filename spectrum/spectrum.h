@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The spectrum of the table on its frequency grid, computed in closed form.
 #pragma once
+
+#include <numbers>
 
 #include "signal/one_based.h"
 #include "signal/support_table.h"
@@ -9,8 +12,8 @@ class GridWorkers;
 // The frequency grid: n_omega angular frequencies, step (omega_max - omega_min) / (n_omega - 1),
 // omega_k = step * k + omega_min for k = 1..n_omega (so it starts one step above omega_min).
 inline constexpr int n_omega = 1000;
-inline constexpr long double omega_min = -6.283185307179586476925286766559005768394L;  // -2 pi
-inline constexpr long double omega_max = 31.41592653589793238462643383279502884197L;   // 10 pi
+inline constexpr long double omega_min = -2 * std::numbers::pi_v<long double>;
+inline constexpr long double omega_max = 10 * std::numbers::pi_v<long double>;
 // Lower end of the logarithmic magnitude scale, dB.
 inline constexpr int db_floor = -60;
 // Real and imaginary parts smaller than this in magnitude (V s) are what cancelling integrals
@@ -29,6 +32,9 @@ struct Spectrum {
 
 // Angular frequency of grid point k (1..n_omega) in rad/s.
 long double Omega_of_k(int k);
+
+// Frequency in Hz of the angular frequency omega in rad/s.
+inline long double Hz_of_omega(long double omega) { return omega / (2 * std::numbers::pi_v<long double>); }
 
 // Computes the spectrum of the polyline (t_calc[i], u[i]), i = 1..nstuetz, in closed form,
 // segment by segment, in extended precision. linear_scale chooses what U_abs and U_abs_max

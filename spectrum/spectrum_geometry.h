@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Where the four spectrum diagrams lie and how grid points and values map to pixels.
 #pragma once
 
 // Where the four spectrum diagrams lie in the client area, and the mapping between grid point,

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Reading the pixels of a rendered picture in the diagram tests.
 #pragma once
 
 // Reading the pixels of a rendered picture in the diagram tests. Boxes are given by two

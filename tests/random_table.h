@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Random plausible tables for the property tests.
 #pragma once
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// A table built from lists of times and voltages, for the tests.
 #pragma once
 
 #include <cstddef>

@@ -146,11 +146,8 @@ void Draw_part_diagram(Canvas& canvas, const SupportTable& table, TColor draw_co
     const int plot_width = d.plot_width();
     for (int j = 0; j <= plot_width; ++j) {
         const long double t_j = d.t_of_sample(j);
-        if (sign > 0) {
-            samples[j] = (U_of_t(table, t_j) + U_of_t(table, -t_j)) / 2.0L;
-        } else {
-            samples[j] = (U_of_t(table, t_j) - U_of_t(table, -t_j)) / 2.0L;
-        }
+        const EvenOddParts parts = Even_odd_parts(table, t_j);
+        samples[j] = sign > 0 ? parts.even : parts.odd;
     }
 
     const int zero_y = d.zero_y();

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The three time diagrams drawn on the canvas.
 #pragma once
 
 #include "canvas/canvas.h"

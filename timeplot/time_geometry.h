@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Where the three time diagrams lie and how times and voltages map to pixels.
 #pragma once
 
 // Where the three time diagrams lie in the client area, and the mapping between time and

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader learns of the window through QAccessible: the controls' German names and
 // descriptions, and the picture with a description that follows the redraw cycle.
-#include "app/accessible_names.h"
+#include "app/form/accessible_names.h"
 
 #include <memory>
 
@@ -17,10 +17,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/form1.h"
-#include "app/message_box.h"
-#include "app/radio_group.h"
-#include "app/value_edit.h"
+#include "app/dialogs/message_box.h"
+#include "app/form/form1.h"
+#include "app/form/radio_group.h"
+#include "app/form/value_edit.h"
 #include "tests/app/open_form.h"
 
 namespace {

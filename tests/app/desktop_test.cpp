@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/command_line.h"
-#include "app/desktop_identity.h"
+#include "app/desktop/command_line.h"
+#include "app/desktop/desktop_identity.h"
 
 namespace {
 

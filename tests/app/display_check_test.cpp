@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/display_check.h"
+#include "app/desktop/display_check.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/form1.h"
-#include "app/message_box.h"
-#include "app/radio_group.h"
+#include "app/dialogs/message_box.h"
+#include "app/form/form1.h"
+#include "app/form/radio_group.h"
 #include "canvas/picture.h"
 #include "signal/support_table.h"
 

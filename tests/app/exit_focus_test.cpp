@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The validate-on-exit focus handling on a small probe form, driven through the form's
 // QWindow the way real input arrives, with real modal boxes closed by a timer.
-#include "app/exit_focus.h"
+#include "app/form/exit_focus.h"
 
 #include <array>
 #include <functional>
@@ -21,7 +21,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/value_edit.h"
+#include "app/form/value_edit.h"
 
 namespace {
 

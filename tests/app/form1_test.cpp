@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main form driven with Qt Test: start-up, layout, redraw cycle and display controls.
-#include "app/form1.h"
+#include "app/form/form1.h"
 
 #include <functional>
 #include <memory>
@@ -21,9 +21,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/message_box.h"
-#include "app/radio_group.h"
-#include "app/window_position.h"
+#include "app/dialogs/message_box.h"
+#include "app/form/radio_group.h"
+#include "app/form/window_position.h"
 #include "signal/number_text.h"
 #include "tests/app/expected_picture.h"
 #include "tests/app/open_form.h"

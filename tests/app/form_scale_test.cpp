@@ -2,7 +2,7 @@
 // The window on a screen scaled by QT_SCALE_FACTOR (2 unless set; ctest runs it at 1.5 and 2):
 // the picture is drawn at the screen's resolution and shown pixel for pixel, while the form keeps
 // its logical size and coordinates.
-#include "app/form1.h"
+#include "app/form/form1.h"
 
 #include <cmath>
 #include <memory>
@@ -15,12 +15,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/message_box.h"
-#include "app/radio_group.h"
+#include "app/dialogs/message_box.h"
+#include "app/form/radio_group.h"
 #include "canvas/picture.h"
 #include "spectrum/spectrum_diagrams.h"
-#include "timeplot/time_diagrams.h"
 #include "tests/app/open_form.h"
+#include "timeplot/time_diagrams.h"
 
 namespace {
 

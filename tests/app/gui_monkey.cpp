@@ -35,9 +35,9 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "app/form1.h"
-#include "app/point_drag.h"
-#include "app/radio_group.h"
+#include "app/form/form1.h"
+#include "app/form/radio_group.h"
+#include "app/picture/point_drag.h"
 #include "canvas/canvas.h"
 #include "canvas/picture.h"
 #include "spectrum/spectrum.h"

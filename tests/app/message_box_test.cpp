@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The message-box layer: captions, German buttons, answers, the test hook, long texts.
-#include "app/message_box.h"
+#include "app/dialogs/message_box.h"
 
 #include <algorithm>
 #include <functional>

@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QTest>
 
-#include "app/form1.h"
+#include "app/form/form1.h"
 
 // Makes the main form, shows it and waits until it is the active window. A closed form must not
 // end the test program's event handling. Call as ASSERT_NO_FATAL_FAILURE(Open_form(form)).

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Saving from the window: the picture in the format its name asks for, written straight to it.
-#include "app/picture_files.h"
+#include "app/files/picture_files.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/export/export_image.h"
+#include "files/picture_file.h"
 
 namespace {
 
@@ -48,7 +48,8 @@ TEST(PictureFiles, ThePictureHasTheFormatItsNameAsksForOrGetsPng)
         const QByteArray bytes = Bytes(dir.filePath(c.written));
         EXPECT_TRUE(bytes.startsWith(c.magic));
         EXPECT_EQ(bytes.toStdString(),
-                  Encode_picture(table, false, false, dir.filePath(c.written).toStdString()));
+                  Encode_picture(table, false, false,
+                                 *Picture_format_of(dir.filePath(c.written).toStdString())));
     }
     QStringList expected;
     for (const auto& c : cases) expected << c.written;

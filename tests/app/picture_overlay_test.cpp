@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Exploring the picture with the mouse, driven with Qt Test on the real form: read-outs,
 // restoring the screen, the toggles and saving from the window.
-#include "app/picture_overlay.h"
+#include "app/picture/picture_overlay.h"
 
 #include <cmath>
 #include <memory>
@@ -26,11 +26,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/form1.h"
-#include "app/message_box.h"
-#include "app/radio_group.h"
-#include "app/re_im_products.h"
-#include "app/value_edit.h"
+#include "app/dialogs/message_box.h"
+#include "app/form/form1.h"
+#include "app/form/radio_group.h"
+#include "app/form/value_edit.h"
+#include "spectrum/product_areas.h"
 #include "spectrum/spectrum_geometry.h"
 #include "tests/app/expected_picture.h"
 #include "tests/app/open_form.h"

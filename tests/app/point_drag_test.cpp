@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Shaping the pulse with the mouse in the real form, offscreen: drags, inserts, deletes, undo
 // and redo, the edit check, and the picture that follows.
-#include "app/point_drag.h"
+#include "app/picture/point_drag.h"
 
 #include <cstdlib>
 #include <functional>
@@ -18,11 +18,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/form1.h"
-#include "app/message_box.h"
-#include "app/picture_overlay.h"
-#include "app/radio_group.h"
-#include "app/value_edit.h"
+#include "app/dialogs/message_box.h"
+#include "app/form/form1.h"
+#include "app/form/radio_group.h"
+#include "app/form/value_edit.h"
+#include "app/picture/picture_overlay.h"
 #include "canvas/canvas.h"
 #include "canvas/picture.h"
 #include "signal/number_text.h"

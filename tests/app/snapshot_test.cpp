@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/snapshot.h"
+#include "app/files/snapshot.h"
 
 #include <csignal>
 #include <cstring>

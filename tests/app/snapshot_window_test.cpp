@@ -19,8 +19,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/form1.h"
-#include "app/message_box.h"
+#include "app/dialogs/message_box.h"
+#include "app/form/form1.h"
 #include "tests/app/expected_picture.h"
 
 namespace {

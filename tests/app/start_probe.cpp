@@ -28,7 +28,7 @@
 #include <xcb/xcb.h>
 #endif
 
-#include "app/window_position.h"
+#include "app/form/window_position.h"
 #include "tests/app/expected_picture.h"
 
 namespace {

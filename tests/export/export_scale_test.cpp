@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/diagram_pixels.h"
-#include "tools/export/export_image.h"
+#include "files/picture_file.h"
 
 namespace {
 

@@ -209,6 +209,16 @@ TEST(UOfT, FewPointsReadNothingOutsideTheTable)
     for (long double x : {-1.0L, 0.25L, 0.5L}) EXPECT_EQ(U_of_t(one, x), 0.0L);
 }
 
+TEST(UOfT, EvenAndOddPartsAddUpToTheSignal)
+{
+    const SupportTable table = Table_of({-0.8L, 0.1L, 0.6L}, {0.0L, 0.9L, 0.0L});
+    for (const long double t : {-1.1L, -0.7L, -0.1L, 0.0L, 0.35L, 0.6L}) {
+        EXPECT_EQ(Even_part(table, t) + Odd_part(table, t), U_of_t(table, t));
+        EXPECT_EQ(Even_part(table, t), Even_part(table, -t));
+        EXPECT_EQ(Odd_part(table, t), -Odd_part(table, -t));
+    }
+}
+
 TEST(UOfT, ZeroLengthSegmentDoesNotDivideByZero)
 {
     // Times 0, 0.5, 0.5, 0.5, 1 make segment 2 zero long in t_calc.

@@ -14,13 +14,13 @@
 
 #include <QGuiApplication>
 
-#include "fileio/atomic_write.h"
+#include "files/atomic_write.h"
+#include "files/picture_file.h"
+#include "files/spectrum_csv.h"
 #include "signal/number_text.h"
+#include "signal/points_text.h"
 #include "signal/support_table.h"
 #include "spectrum/spectrum.h"
-#include "tools/export/export_csv.h"
-#include "tools/export/export_image.h"
-#include "tools/export/points_text.h"
 
 namespace {
 
@@ -133,7 +133,7 @@ std::optional<std::string> Parse_options(int argc, char** argv, Options& o)
     if ((o.csv && o.csv->empty()) || (o.image && o.image->empty())) {
         return "Ein leerer Dateiname ist nicht zul\u00e4ssig.";
     }
-    if (o.image && !Picture_ending_known(*o.image)) {
+    if (o.image && !Picture_format_of(*o.image)) {
         return "Unbekannte Dateiendung (erlaubt sind .png und .bmp): " + *o.image;
     }
     return std::nullopt;
@@ -169,7 +169,7 @@ int main(int argc, char** argv)
 
     // Every target is checked before anything is written. The pictures and values are made in
     // memory first; each file is then written beside its target and all are put in place
-    // together (fileio/atomic_write.h): a failure leaves whatever existed as it was.
+    // together (files/atomic_write.h): a failure leaves whatever existed as it was.
     const bool csv_to_stdout = options.csv && *options.csv == "-";
     std::vector<std::string> targets;
     if (options.csv && !csv_to_stdout) targets.push_back(*options.csv);
@@ -203,7 +203,7 @@ int main(int argc, char** argv)
         });
         int qt_argc = 1;
         QGuiApplication app(qt_argc, argv);
-        picture_bytes = Encode_picture(table, linear_scale, options.invert, *options.image,
+        picture_bytes = Encode_picture(table, linear_scale, options.invert, *Picture_format_of(*options.image),
                                        options.scale.value_or(1.0));
     }
 

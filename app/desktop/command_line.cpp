@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/desktop/command_line.h"
+
+#include <string_view>
+
+namespace {
+
+const char* const help_text = R"(Aufruf: mirafeld [--help | --version]
+
+Zeigt einen Spannungsimpuls U(t) aus 2 bis 20 Stützstellen (oder einen von 15
+vordefinierten Impulsen), seinen geraden und ungeraden Anteil und sein Spektrum U(f):
+Realteil, Imaginärteil, Betrag (linear oder in dB) und Phase.
+Ohne Argumente öffnet das Programm sein Fenster.
+
+  --help     diese Hilfe
+  --version  die Versionsnummer
+
+Die üblichen Optionen von Qt (z. B. -platform, -display) werden weitergereicht.
+Spektrum und Bild ohne Fenster schreibt mirafeld-export (siehe mirafeld-export --help).
+)";
+
+}  // namespace
+
+std::optional<int> Answer_command_line(int argc, const char* const* argv, std::ostream& out)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--help" || a == "-h") {
+            out << help_text;
+            return 0;
+        }
+        if (a == "--version") {
+            out << "mirafeld " MIRAFELD_VERSION "\n";
+            return 0;
+        }
+    }
+    return std::nullopt;
+}

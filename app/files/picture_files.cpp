@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/files/picture_files.h"
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "files/atomic_write.h"
+#include "files/picture_file.h"
+#include "files/spectrum_csv.h"
+
+namespace {
+
+// Whether the file was written (or may be); if not, reason takes the writer's German sentence.
+bool Succeeded(const WriteResult& result, QString& reason)
+{
+    if (!result.ok) reason = QString::fromStdString(result.reason);
+    return result.ok;
+}
+
+}  // namespace
+
+bool Save_spectrum_csv(const QString& path, const Spectrum& spectrum, QString& reason)
+{
+    return Succeeded(Write_file_atomically(path.toStdString(),
+                                           [&spectrum](std::ostream& out) { Write_spectrum_csv(out, spectrum); }),
+                     reason);
+}
+
+bool Save_picture_png(const QString& path, const SupportTable& table, const DisplayState& display,
+                      QString& reason)
+{
+    // The format the name asks for, as the export tool reads it; a name without one gets ".png".
+    std::string target = path.toStdString();
+    std::optional<PictureFormat> format = Picture_format_of(target);
+    if (!format) {
+        target += ".png";
+        format = PictureFormat::png;
+    }
+    // Refuse a target that cannot be written before the picture is made.
+    if (!Succeeded(Check_write_target(target), reason)) return false;
+    return Succeeded(Write_file_atomically(target, Encode_picture(table, display.linear_scale,
+                                                                  !display.white_background, *format)),
+                     reason);
+}

@@ -1,0 +1,359 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/form/form1.h"
+
+#include <algorithm>
+#include <array>
+#include <clocale>
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+#include "app/dialogs/message_box.h"
+#include "app/form/accessible_names.h"
+#include "app/form/history_keys.h"
+#include "app/form/radio_group.h"
+#include "app/form/value_edit.h"
+#include "app/form/window_position.h"
+#include "app/picture/picture_overlay.h"
+#include "app/picture/point_drag.h"
+#include "canvas/picture.h"
+#include "signal/number_text.h"
+#include "spectrum/spectrum_diagrams.h"
+#include "timeplot/time_diagrams.h"
+
+const char* const form_caption =
+    "    PROGRAMM    MIRAFELD    Fourier-Transformation stückweise linearer Impulse    "
+    "Version 09.01    Stand 06.09.15";
+
+namespace {
+
+// Component numbers of the row labels "t i =" and "u i =" (Label4, Label22, ...), by row.
+constexpr std::array<int, max_points> t_label_numbers = {4,  5,  6,  7,  8,  9,  10, 22, 23, 24,
+                                                         25, 1,  2,  20, 21, 30, 31, 32, 33, 34};
+constexpr std::array<int, max_points> u_label_numbers = {11, 12, 13, 14, 15, 16, 17, 26, 27, 28,
+                                                         29, 35, 46, 37, 38, 39, 40, 41, 42, 43};
+
+QFont Arial(int pixel_size)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(pixel_size);
+    return font;
+}
+
+QLabel* New_label(QWidget* parent, const QString& name, const QString& caption, int x, int y,
+                  const QFont* font = nullptr)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    if (font != nullptr) label->setFont(*font);
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
+QPushButton* New_button(QWidget* parent, const char* name, const QString& caption, int x, int y,
+                        int width, int height)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(x, y, width, height);
+    return button;
+}
+
+QString To_qstring(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent), picture_(New_picture_image(display_)), canvas_(picture_)
+{
+    setObjectName(QStringLiteral("Form1"));
+    exit_focus_ = New_exit_focus();
+    setFont(Arial(11));
+    setFixedSize(client_width, client_height);
+    // paintEvent covers the whole client area with the picture.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    RGlinear = new RadioGroup({QStringLiteral("linear ( 0 ... 1 )"),
+                               QStringLiteral("log. ( -60 dB ... 0 dB )")},
+                              2, this);
+    RGlinear->setObjectName(QStringLiteral("RGlinear"));
+    RGlinear->setGeometry(743, 587, 250, 30);
+    RGlinear->Set_item_index(0);
+    RGlinear->Set_colours(Color(), display_.draw_colour);
+    connect(RGlinear, &RadioGroup::clicked, this, &TForm1::Rglinclick);
+
+    PStuetz = new QFrame(this);
+    PStuetz->setObjectName(QStringLiteral("PStuetz"));
+    PStuetz->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    PStuetz->setLineWidth(1);
+    PStuetz->setAutoFillBackground(true);
+    PStuetz->setFont(Arial(12));
+    PStuetz->setGeometry(0, 0, 209, 714);
+
+    const QFont heading = Arial(13);
+    Label3 = New_label(PStuetz, QStringLiteral("Label3"), QStringLiteral("Stützstellen für U ( t )"),
+                       16, 6, &heading);
+    Label18 = New_label(PStuetz, QStringLiteral("Label18"), QStringLiteral("t / s"), 50, 25, &heading);
+    Label19 = New_label(PStuetz, QStringLiteral("Label19"), QStringLiteral("U ( t ) / V"), 140, 25,
+                        &heading);
+
+    for (int i = 1; i <= max_points; ++i) {
+        const int edit_y = 24 * i + 24;
+        const int label_y = i <= 7 ? 24 * i + 26 : edit_y;
+        const QString t_caption = i == 1 ? QStringLiteral("t 1 = ") : QStringLiteral("t %1 =").arg(i);
+        t_labels[i] = New_label(PStuetz, QStringLiteral("Label%1").arg(t_label_numbers[i - 1]),
+                                t_caption, i <= 9 ? 11 : 6, label_y);
+        Et[i] = New_edit(QStringLiteral("Et%1").arg(i).toLatin1().constData(), 36, edit_y, 60);
+        u_labels[i] = New_label(PStuetz, QStringLiteral("Label%1").arg(u_label_numbers[i - 1]),
+                                QStringLiteral("u %1 =").arg(i), i <= 9 ? 110 : 105, label_y);
+        Eu[i] = New_edit(QStringLiteral("Eu%1").arg(i).toLatin1().constData(), 140, edit_y, 60);
+    }
+    Eu[1]->setEnabled(false);
+
+    Bstuetzreset = New_button(PStuetz, "Bstuetzreset", QStringLiteral("Alle Stützwerte zurücksetzen"),
+                              5, 534, 200, 25);
+    Label44 = New_label(PStuetz, QStringLiteral("Label44"), QStringLiteral("Anzahl der Stützstellen :"),
+                        8, 572);
+    Enstuetz = New_edit("Enstuetz", 144, 568, 50);
+    Label45 = New_label(PStuetz, QStringLiteral("Label45"),
+                        QStringLiteral("Auswahl der Zeitfunktion  U ( t )"), 16, 600, &heading);
+
+    CBwahl = new QComboBox(PStuetz);
+    CBwahl->setObjectName(QStringLiteral("CBwahl"));
+    CBwahl->setGeometry(8, 624, 200, 23);
+    CBwahl->setEditable(false);
+    CBwahl->setMaxVisibleItems(20);
+    // A wheel turn over the list must not take the focus from an edit.
+    CBwahl->setFocusPolicy(Qt::StrongFocus);
+    for (int k = 0; k < predefined_count; ++k) {
+        const std::string_view item = Predefined_item_text(k);
+        CBwahl->addItem(QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size())));
+    }
+    CBwahl->setCurrentIndex(-1);
+
+    Bhintergrund = New_button(PStuetz, "Bhintergrund", QStringLiteral("Bild invertieren"), 8, 650, 95, 25);
+    Bstuetzende = New_button(PStuetz, "Bstuetzende", QStringLiteral("Rechnen"), 110, 650, 95, 25);
+    Bdruck = New_button(PStuetz, "Bdruck", QStringLiteral("Bitmap "), 8, 680, 95, 25);
+    Bende = New_button(PStuetz, "Bende", QStringLiteral("Beenden"), 110, 680, 95, 25);
+    connect(Bhintergrund, &QPushButton::clicked, this, &TForm1::BhintergrundClick);
+    connect(Bende, &QPushButton::clicked, this, &TForm1::BendeClick);
+
+    // Tab order: the scale switch, then the panel: the list, the rows (t before u), the
+    // buttons, and the count last.
+    QList<QWidget*> order = {RGlinear->Button(0), RGlinear->Button(1), CBwahl};
+    for (int i = 1; i <= max_points; ++i) order << Et[i] << Eu[i];
+    order << Bstuetzende << Bstuetzreset << Bhintergrund << Bende << Bdruck << Enstuetz;
+    for (qsizetype k = 1; k < order.size(); ++k) setTabOrder(order[k - 1], order[k]);
+    Connect_entry_events();
+    Name_controls(*this);
+    new PictureItem(this);
+
+    overlay_ = new PictureOverlay(*this, picture_, [this] {
+        Paint_background(canvas_, display_, client_width, client_height);
+        Draw_picture();
+        update();
+    });
+    point_drag_ = New_point_drag();
+    history_keys_ = new HistoryKeys(
+        this, [this] { return Undo(); }, [this] { return Redo(); });
+}
+
+QLineEdit* TForm1::New_edit(const char* name, int x, int y, int width)
+{
+    auto* edit = new ValueEdit(*exit_focus_, PStuetz);
+    Attach_entry_handlers(edit, std::string_view(name) == "Enstuetz");
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setGeometry(x, y, width, 23);
+    edit->setText(QString::fromLatin1(name));
+    return edit;
+}
+
+bool TForm1::event(QEvent* event)
+{
+    // Only the first activation starts the program: coming back from another program or
+    // from a message box must leave the user's table alone.
+    if (event->type() == QEvent::WindowActivate && !started_) {
+        started_ = true;
+        const bool handled = QWidget::event(event);
+        Form_aktiv();
+        return handled;
+    }
+    return QWidget::event(event);
+}
+
+void TForm1::paintEvent(QPaintEvent* event)
+{
+    // On a screen of another scale the same picture is drawn again at its resolution.
+    if (Fit_picture_to_screen()) {
+        const QRect frame = frameGeometry();
+        Paint_background(canvas_, display_, frame.width(), frame.height());
+        if (picture_drawn_) Draw_picture();
+    }
+    QPainter painter(this);
+    if (picture_.devicePixelRatio() == 1.0) {
+        painter.drawImage(event->rect().topLeft(), picture_, event->rect());
+    } else {
+        // Its device pixel ratio is the screen's: one image pixel on each screen pixel.
+        painter.drawImage(QPoint(0, 0), picture_);
+    }
+    overlay_->Paint(painter);
+}
+
+bool TForm1::Fit_picture_to_screen()
+{
+    const double scale = Picture_scale(devicePixelRatioF());
+    if (scale == canvas_.Scale()) return false;
+    picture_ = New_picture_image(display_, scale);
+    canvas_.Set_scale(scale);
+    return true;
+}
+
+void TForm1::Form_aktiv()
+{
+    // Numbers are formatted and read with the point, whatever the regional settings.
+    std::setlocale(LC_NUMERIC, "C");
+
+    // The client area is fixed; centre the outer frame the window system put around it.
+    setFixedSize(client_width, client_height);
+    const QRect frame = frameGeometry();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect display = screen != nullptr ? screen->geometry() : QRect(0, 0, frame.width(), frame.height());
+    const WindowPosition position =
+        Centred_position(display.width(), display.height(), frame.width(), frame.height());
+    // Relative to the primary screen, which need not start at the desktop's origin.
+    move(display.x() + position.left, display.y() + position.top);
+
+    setWindowTitle(QString::fromUtf8(form_caption));
+    Clear_picture();
+    Reset_values();
+    Load_signal(table_, 0);
+    CBwahl->setCurrentIndex(0);
+    Show_rows(table_.nstuetz);
+    Show_values();
+    PStuetz->setVisible(true);
+    PStuetz->setGeometry(0, 0, 210, 714);
+    RGlinear->Set_item_index(0);
+    display_.linear_scale = true;
+    history_.Start({table_, 0});
+    Redraw_all();
+}
+
+void TForm1::Redraw_all()
+{
+    // Hiding the scale switch while it holds the keyboard focus hands the focus on to
+    // CBwahl, where an arrow key would load another function: it goes back afterwards.
+    const QPointer<QWidget> focused = focusWidget();
+    Bhintergrund->setVisible(true);
+    Bdruck->setVisible(true);
+    Bende->setVisible(true);
+    Clear_picture();
+    Show_rows(table_.nstuetz);
+    RGlinear->setVisible(true);
+    // Show_values derives t_calc, which both diagrams read.
+    Show_values();
+    Draw_picture();
+    picture_drawn_ = true;
+    Describe_picture(*this, true);
+    update();
+    if (focused != nullptr && RGlinear->isAncestorOf(focused) && focusWidget() != focused) {
+        focused->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TForm1::Draw_picture()
+{
+    Draw_time_signal(canvas_, table_, display_);
+    // The frames of a drag are one change of the table, not one each.
+    const bool dragging = point_drag_ != nullptr && point_drag_->Dragging();
+    overlay_->Before_spectrum(canvas_, table_, display_,
+                              dragging ? &point_drag_->Table_at_grab() : nullptr);
+    Draw_spectrum(canvas_, table_, display_, spectrum_, spectrum_cache_.get());
+    overlay_->Picture_shown(table_, spectrum_, display_);
+}
+
+void TForm1::Clear_picture()
+{
+    overlay_->Picture_cleared();
+    RGlinear->setVisible(false);
+    // The outer size covers the client area with room to spare.
+    const QRect frame = frameGeometry();
+    Fit_picture_to_screen();
+    Paint_background(canvas_, display_, frame.width(), frame.height());
+    picture_drawn_ = false;
+    Describe_picture(*this, false);
+    update();
+}
+
+void TForm1::Show_values()
+{
+    Enstuetz->setText(QStringLiteral("  ") + To_qstring(Format_int(table_.nstuetz)));
+    for (int i = 1; i <= max_points; ++i) Et[i]->setText(To_qstring(Format_value(table_.t[i])));
+    Derive_t_calc(table_);
+    for (int i = 1; i <= max_points; ++i) Eu[i]->setText(To_qstring(Format_value(table_.u[i])));
+}
+
+void TForm1::Show_rows(int n)
+{
+    for (int i = 1; i <= max_points; ++i) {
+        Eu[i]->setEnabled(true);
+        Et[i]->setEnabled(true);
+    }
+    for (int i = std::max(n + 1, 1); i <= max_points; ++i) {
+        table_.u[i] = 0.0L;
+        table_.t_calc[i] = 0.0L;
+    }
+    for (int k = max_points; k >= 2; --k) {
+        if (n < k) {
+            Eu[k]->setEnabled(false);
+            Et[k]->setEnabled(false);
+        }
+    }
+}
+
+void TForm1::Reset_values()
+{
+    table_.t.fill(0.0L);
+    table_.t_calc.fill(0.0L);
+    table_.u.fill(0.0L);
+    table_.nstuetz = 0;
+    Show_values();
+    Enstuetz->setText(QStringLiteral("0"));
+}
+
+void TForm1::BhintergrundClick()
+{
+    display_.white_background = !display_.white_background;
+    display_.draw_colour = display_.white_background ? clBlack : clWhite;
+    RGlinear->Set_colours(Color(), display_.draw_colour);
+    // The old picture goes in the clearing step of the cycle; nothing is painted in between.
+    Redraw_all();
+}
+
+void TForm1::Rglinclick()
+{
+    const int index = RGlinear->ItemIndex();
+    if (index == 0) display_.linear_scale = true;
+    if (index == 1) display_.linear_scale = false;
+    Redraw_all();
+}
+
+void TForm1::BendeClick()
+{
+    if (MessageDlg(this, QStringLiteral("Programm beenden ?"), TMsgDlgType::mtConfirmation,
+                   TMsgDlgButtons::mbYesNo) == TModalResult::mrYes)
+        close();
+}

@@ -1,0 +1,272 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/picture/point_drag.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QWidget>
+
+#include "signal/plausibility.h"
+#include "timeplot/time_geometry.h"
+
+namespace {
+
+using time_geometry::signal_diagram;
+using time_geometry::Support_marker;
+
+long long Squared_distance(QPoint a, QPoint b)
+{
+    const long long dx = a.x() - b.x();
+    const long long dy = a.y() - b.y();
+    return dx * dx + dy * dy;
+}
+
+QPoint To_qpoint(time_geometry::PixelPoint p) { return {p.x, p.y}; }
+
+// Squared distance from p to the line piece a..b, in px^2.
+double Squared_distance_to_piece(QPoint p, QPoint a, QPoint b)
+{
+    const double abx = b.x() - a.x(), aby = b.y() - a.y();
+    const double apx = p.x() - a.x(), apy = p.y() - a.y();
+    const double len2 = abx * abx + aby * aby;
+    double s = len2 > 0 ? (apx * abx + apy * aby) / len2 : 0;
+    s = s < 0 ? 0 : (s > 1 ? 1 : s);
+    const double dx = apx - s * abx, dy = apy - s * aby;
+    return dx * dx + dy * dy;
+}
+
+SnapStep Step_of(Qt::KeyboardModifiers modifiers)
+{
+    return modifiers & Qt::ShiftModifier ? SnapStep::thousandth : SnapStep::hundredth;
+}
+
+}  // namespace
+
+PointDrag::PointDrag(QWidget* form, PointDragHost host)
+    : QObject(form), form_(form), host_(std::move(host))
+{
+    setObjectName(QStringLiteral("PointDrag"));
+    form_->setMouseTracking(true);
+    form_->installEventFilter(this);
+    // Popups and boxes are windows of their own: they are seen opening application-wide.
+    qApp->installEventFilter(this);
+}
+
+int PointDrag::Point_at(QPoint pos) const
+{
+    if (!host_.picture_shows_table()) return 0;
+    const SupportTable& table = host_.table();
+    if (table.nstuetz < 2 || Check_plausibility(table).fault != PlausibilityFault::none) return 0;
+    int best = 0;
+    long long best_d2 = static_cast<long long>(grab_radius) * grab_radius;
+    for (int i = 1; i <= table.nstuetz; ++i) {
+        const long long d2 = Squared_distance(pos, To_qpoint(Support_marker(table, i)));
+        // Among markers on the same spot the later point wins, as it is drawn on top.
+        if (d2 <= best_d2) {
+            best = i;
+            best_d2 = d2;
+        }
+    }
+    return best;
+}
+
+int PointDrag::Segment_at(QPoint pos) const
+{
+    if (!host_.picture_shows_table()) return 0;
+    const SupportTable& table = host_.table();
+    if (table.nstuetz < 2 || Check_plausibility(table).fault != PlausibilityFault::none) return 0;
+    int best = 0;
+    double best_d2 = grab_radius * grab_radius;
+    for (int i = 1; i < table.nstuetz; ++i) {
+        const double d2 = Squared_distance_to_piece(pos, To_qpoint(Support_marker(table, i)),
+                                                    To_qpoint(Support_marker(table, i + 1)));
+        if (d2 <= best_d2) {
+            best = i;
+            best_d2 = d2;
+        }
+    }
+    return best;
+}
+
+bool PointDrag::eventFilter(QObject* watched, QEvent* event)
+{
+    // A popup or a box takes the mouse: the release may never come.
+    if (event->type() == QEvent::Show && Dragging() && watched->isWidgetType()) {
+        const Qt::WindowType type = static_cast<QWidget*>(watched)->windowType();
+        if (type == Qt::Popup || type == Qt::Dialog) End_drag();
+        return false;
+    }
+    if (watched != form_) return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        return Press(static_cast<QMouseEvent*>(event));
+    case QEvent::MouseMove:
+        Move(static_cast<QMouseEvent*>(event));
+        return false;
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) Release();
+        return false;
+    case QEvent::MouseButtonDblClick:
+        return Double_click(static_cast<QMouseEvent*>(event));
+    case QEvent::WindowDeactivate:
+    case QEvent::WindowBlocked:
+        End_drag();
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool PointDrag::Leave_edit_and_show_table()
+{
+    if (!host_.leave_current_edit()) {
+        rejected_.start();
+        return false;
+    }
+    // A typed value may have been stored that "Rechnen" would refuse: its message, no change.
+    if (!host_.check_table()) {
+        rejected_.start();
+        return false;
+    }
+    // Storing a typed value cleared the picture: the diagram the user aims at comes back with
+    // what was typed.
+    if (!host_.picture_shows_table()) host_.apply(host_.table());
+    return true;
+}
+
+bool PointDrag::Press(QMouseEvent* event)
+{
+    if (Dragging()) {
+        // Another button during a drag ends it; the press does what it does without one.
+        if (event->button() != Qt::LeftButton) End_drag();
+        return false;
+    }
+    if (event->button() != Qt::LeftButton) return false;
+    const QPoint pos = event->position().toPoint();
+    if (Point_at(pos) == 0) return false;
+    if (Just_rejected()) return true;
+    if (!Leave_edit_and_show_table()) return true;
+    const int i = Point_at(pos);
+    if (i == 0) return true;
+    grabbed_ = i;
+    before_drag_ = host_.table();
+    grab_offset_ = To_qpoint(Support_marker(before_drag_, i)) - pos;
+    pending_ = false;
+    form_->setCursor(Qt::ClosedHandCursor);
+    return true;
+}
+
+void PointDrag::Move(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (Dragging() && !(event->buttons() & Qt::LeftButton)) End_drag();
+    if (!Dragging()) {
+        if (event->buttons() == Qt::NoButton) Update_cursor(pos);
+        return;
+    }
+    pending_pos_ = pos;
+    pending_fine_ = Step_of(event->modifiers()) == SnapStep::thousandth;
+    pending_ = true;
+    Request_frame();
+}
+
+void PointDrag::Request_frame()
+{
+    // One redraw is queued at a time. It runs once the events queued before it have been
+    // delivered, so a burst of moves is drawn once, at its newest position; moves that arrive
+    // while it draws only update that position, and the next redraw follows right after.
+    if (frame_queued_) return;
+    frame_queued_ = true;
+    QMetaObject::invokeMethod(this, &PointDrag::Queued_frame, Qt::QueuedConnection);
+}
+
+void PointDrag::Queued_frame()
+{
+    frame_queued_ = false;
+    Draw_frame();
+}
+
+void PointDrag::Draw_frame()
+{
+    if (!Dragging() || !pending_) return;
+    pending_ = false;
+    const QPoint at = pending_pos_ + grab_offset_;
+    SupportTable table = host_.table();
+    // The table may have changed under the drag by a way that did not end it.
+    if (grabbed_ > table.nstuetz) {
+        End_drag();
+        return;
+    }
+    const PointPlace place =
+        Constrain_drag(table, grabbed_, signal_diagram.t_of_x(at.x()),
+                       signal_diagram.u_of_y(at.y()),
+                       pending_fine_ ? SnapStep::thousandth : SnapStep::hundredth);
+    if (place.t != table.t[grabbed_] || place.u != table.u[grabbed_]) {
+        Move_point(table, grabbed_, place);
+        host_.apply(table);
+    }
+    emit Frame_drawn();
+}
+
+void PointDrag::Release()
+{
+    if (!Dragging()) return;
+    // The last position is always drawn, however soon the button is let go.
+    Draw_frame();
+    End_drag();
+}
+
+void PointDrag::End_drag()
+{
+    if (!Dragging()) return;
+    pending_ = false;
+    grabbed_ = 0;
+    if (!Same_points(before_drag_, host_.table())) host_.commit();
+    Update_cursor(form_->mapFromGlobal(QCursor::pos()));
+}
+
+bool PointDrag::Double_click(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) return false;
+    // The press before this grabbed the point: a double click is no drag.
+    End_drag();
+    const QPoint pos = event->position().toPoint();
+    const int point = Point_at(pos);
+    const int segment = point == 0 ? Segment_at(pos) : 0;
+    const int n = host_.table().nstuetz;
+    const bool inner = point > 1 && point < n;
+    if (!inner && segment == 0) return point != 0;
+    if (Just_rejected() || !Leave_edit_and_show_table()) return true;
+    SupportTable table = host_.table();
+    if (table.nstuetz != n) return true;
+    bool changed = false;
+    if (inner) {
+        changed = Delete_point(table, point);
+    } else {
+        changed = Insert_point(table, segment, signal_diagram.t_of_x(pos.x()),
+                               signal_diagram.u_of_y(pos.y()), Step_of(event->modifiers()));
+    }
+    if (changed) host_.apply(table);
+    Update_cursor(pos);
+    return true;
+}
+
+bool PointDrag::Just_rejected() const
+{
+    // The rest of the click (or double click) that brought the box belongs to it: one box.
+    return rejected_.isValid() && rejected_.elapsed() < QApplication::doubleClickInterval();
+}
+
+void PointDrag::Update_cursor(QPoint pos)
+{
+    if (Point_at(pos) != 0) {
+        form_->setCursor(Qt::OpenHandCursor);
+    } else if (Segment_at(pos) != 0) {
+        form_->setCursor(Qt::CrossCursor);
+    } else {
+        form_->unsetCursor();
+    }
+}

@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Shaping the pulse with the mouse in the U(t) diagram: drag a support point, double-click to
+// insert or delete one.
+#pragma once
+
+#include <functional>
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPoint>
+
+#include "signal/drag_rules.h"
+#include "signal/support_table.h"
+
+class QMouseEvent;
+class QWidget;
+
+// What the drag needs from the form.
+struct PointDragHost {
+    // The table as the form holds it.
+    std::function<const SupportTable&()> table;
+    // True while the picture shows that table (drawn by the redraw cycle, not cleared since).
+    std::function<bool()> picture_shows_table;
+    // The "leave the current edit" check of the buttons: false when the focused edit's text
+    // was rejected (its box has been shown).
+    std::function<bool()> leave_current_edit;
+    // The plausibility check of "Rechnen" on the table: false when it failed (its box has been
+    // shown).
+    std::function<bool()> check_table;
+    // A user change of the table: store it, clear the function list's item, run the redraw
+    // cycle (rows, edits, all diagrams), and record it in the undo history unless it is a
+    // frame of a drag.
+    std::function<void(const SupportTable&)> apply;
+    // The drag's frames are over: the table now is one step of the undo history.
+    std::function<void()> commit;
+};
+
+// Watches the form's mouse. A press within grab_radius px of a support-point marker grabs the
+// point, moves drag it (snapped and kept plausible by Constrain_drag; Shift for the finer grid),
+// the release drops it. Moves are coalesced: a redraw starts as soon as the last one has ended
+// and always shows the newest position. A double click on an inner point deletes it, on the polyline between two points
+// inserts one. One drag, insert or delete is one step of the undo history. Every change first
+// passes the "leave the current edit" check and the plausibility check. A drag also ends where
+// its button can no longer end it: on a press of another button, a move without the button, a
+// popup or box opening, the window losing the focus, or End_drag.
+class PointDrag : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int grab_radius = 5;
+
+    // form must outlive this object; it gets mouse tracking (for the cursor).
+    PointDrag(QWidget* form, PointDragHost host);
+
+    // The support point (1..nstuetz) whose marker is nearest to pos within grab_radius, or 0;
+    // 0 also when the picture does not show a plausible table.
+    int Point_at(QPoint pos) const;
+    // The segment i (points i and i + 1) whose line passes nearest to pos within grab_radius,
+    // or 0.
+    int Segment_at(QPoint pos) const;
+
+    bool Dragging() const { return grabbed_ > 0; }
+    // The table when the point being dragged was grabbed (while Dragging).
+    const SupportTable& Table_at_grab() const { return before_drag_; }
+    // Ends a drag under way where the point is now (committed if it moved); the form calls it
+    // before it changes the table by other means. Nothing when no drag is under way.
+    void End_drag();
+
+signals:
+    // A drag frame has been drawn (the picture shows the newest position).
+    void Frame_drawn();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool Press(QMouseEvent* event);
+    void Move(QMouseEvent* event);
+    void Release();
+    bool Double_click(QMouseEvent* event);
+    // Runs the edit check; true when the picture afterwards shows a plausible table (redrawn
+    // if the check stored a typed value).
+    bool Leave_edit_and_show_table();
+    // True within a double-click time after the edit check rejected a text.
+    bool Just_rejected() const;
+    // Queues a redraw at the newest position unless one is queued already.
+    void Request_frame();
+    void Queued_frame();
+    void Draw_frame();
+    void Update_cursor(QPoint pos);
+
+    QWidget* form_;
+    PointDragHost host_;
+    int grabbed_ = 0;     // point being dragged, 0 when none
+    QPoint grab_offset_;  // marker centre minus the press position
+    SupportTable before_drag_;
+    QPoint pending_pos_;  // newest pointer position not yet drawn
+    bool pending_fine_ = false;
+    bool pending_ = false;
+    bool frame_queued_ = false;  // a redraw is queued and has not run yet
+    QElapsedTimer rejected_;     // since the edit check last rejected a text
+};

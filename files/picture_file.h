@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The picture of a table as the bytes of a PNG or BMP file, and written to one.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "signal/support_table.h"
+
+// The file formats the picture is written in.
+enum class PictureFormat { png,
+                           bmp };
+
+// The format a file name asks for by its ending ".png" or ".bmp" (any case), or none.
+std::optional<PictureFormat> Picture_format_of(const std::string& path);
+
+// Draws the whole picture of table (time diagrams and spectrum) as the window shows it, black on
+// white or (invert) white on black, magnitude linear or in dB, and writes the picture area
+// (client columns 210..1015, rows 0..713, 806 x 714 pixels) to path as PNG or BMP, chosen by the
+// ending ".png" or ".bmp" (any case). Needs a QGuiApplication (the texts), but no display.
+// At a scale above 1 (up to 8) the picture is drawn at that resolution, through the same
+// drawing calls: the area is then scale times as large (806 s x 714 s, rounded).
+// The file is written whole or not at all (files/atomic_write.h).
+// On failure returns false with a German reason in error and leaves no file at path.
+bool Write_picture_file(const SupportTable& table, bool linear_scale, bool invert,
+                        const std::string& path, std::string& error, double scale = 1.0);
+
+// The picture as Write_picture_file writes it, as the bytes of a file in format, at the given
+// scale.
+std::string Encode_picture(const SupportTable& table, bool linear_scale, bool invert,
+                           PictureFormat format, double scale = 1.0);
