@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "spectrum/grid_workers.h"
 #include "spectrum/spectrum_cache.h"
@@ -12,7 +13,6 @@ namespace {
 
 constexpr long double near_zero_omega = 1e-10L;  // |omega| below this: take the area
 constexpr long double zero_max = 1e-10L;         // replaces a largest magnitude of exactly 0
-constexpr long double pi = 3.141592653589793238462643383279502884197L;
 
 // A segment is short when half its length times the largest |omega| on the grid is below this.
 // On a short segment the closed form divides nearly cancelling differences by omega^2 (a jump's
@@ -253,7 +253,7 @@ void Compute(const SupportTable& table, bool linear_scale, Spectrum& out, GridWo
             out.U_re[k] = re;
             out.U_im[k] = im;
             out.U_abs[k] = magnitude;
-            out.U_phi[k] = std::atan2(im, re) * 180 / pi;
+            out.U_phi[k] = std::atan2(im, re) * 180 / std::numbers::pi_v<long double>;
         }
     };
     workers.Run(n_omega, compute_points);
