@@ -16,6 +16,8 @@
 #include <sstream>
 #include <utility>
 
+#include "files/system_errors.h"
+
 namespace {
 
 constexpr int max_link_hops = 40;
@@ -23,28 +25,7 @@ constexpr int max_link_hops = 40;
 // The German reason for a failed system call.
 std::string Reason_of(int error)
 {
-    switch (error) {
-    case EACCES:
-    case EPERM: return "keine Berechtigung";
-    case ENOENT: return "das Verzeichnis gibt es nicht";
-    case ENOTDIR: return "ein Teil des Pfades ist kein Verzeichnis";
-    case EISDIR: return "es ist ein Verzeichnis";
-    case ENOSPC:
-    case EDQUOT: return "kein Platz mehr auf dem Datentr\u00e4ger";
-    case EFBIG: return "die Datei w\u00fcrde zu gro\u00df";
-    case EROFS: return "das Dateisystem ist schreibgesch\u00fctzt";
-    case ENAMETOOLONG: return "der Name ist zu lang";
-    case ELOOP: return "zu viele symbolische Verkn\u00fcpfungen";
-    case EIO: return "Ein-/Ausgabefehler des Datentr\u00e4gers";
-    case EMFILE:
-    case ENFILE: return "zu viele offene Dateien";
-    case EBUSY:
-    case ETXTBSY: return "die Datei ist belegt";
-    case EPIPE: return "die lesende Seite ist geschlossen";
-    case EBADF: return "der Dateideskriptor ist nicht zum Schreiben ge\u00f6ffnet";
-    case EXDEV: return "das Ziel liegt auf einem anderen Dateisystem";
-    default: return "Systemfehler Nummer " + std::to_string(error);
-    }
+    return System_error_text(error);
 }
 
 WriteResult Failure(const std::string& path, const std::string& why)

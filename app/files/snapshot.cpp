@@ -24,6 +24,7 @@
 #include <QWidget>
 
 #include "files/atomic_write.h"
+#include "files/system_errors.h"
 
 namespace {
 
@@ -45,41 +46,22 @@ const QString no_picture = QStringLiteral(
 
 QString Saved_text(const QString& name)
 {
-    return QStringLiteral("Die aktuelle Bildschirm- Anzeige wurde im Verzeichnis mit MIRAFELD\r\r"
-                          "als Datei  >>")
-        + name + QStringLiteral("<<  abgespeichert.");
+    return QStringLiteral(
+               "Die aktuelle Bildschirm- Anzeige wurde im Verzeichnis mit MIRAFELD\r\r"
+               "als Datei  >>") +
+           name + QStringLiteral("<<  abgespeichert.");
 }
 
 QString Not_saved_text(const QString& name, const QString& reason)
 {
-    return QStringLiteral("Die Bildschirm- Anzeige konnte  N I C H T  als Datei  >>") + name
-        + QStringLiteral("<<  abgespeichert werden.\r\rGrund: ") + reason + QStringLiteral(".");
+    return QStringLiteral("Die Bildschirm- Anzeige konnte  N I C H T  als Datei  >>") + name + QStringLiteral("<<  abgespeichert werden.\r\rGrund: ") + reason + QStringLiteral(".");
 }
 
-// The reason of a failed file operation in the program's language; the C library's own
-// text (which follows LC_MESSAGES) for anything unusual.
+// The reason of a failed file operation in the program's words, as a sentence.
 QString Reason_of(int error)
 {
-    switch (error) {
-    case EACCES: return QStringLiteral("Zugriff verweigert");
-    case EPERM: return QStringLiteral("Operation nicht erlaubt");
-    case EROFS: return QStringLiteral("Das Dateisystem ist nur lesbar");
-    case ENOSPC: return QStringLiteral("Kein Speicherplatz mehr auf dem Datenträger");
-    case EDQUOT: return QStringLiteral("Das Speicherplatzkontingent ist erschöpft");
-    case EFBIG: return QStringLiteral("Die Datei ist zu groß");
-    case ENOENT: return QStringLiteral("Das Verzeichnis ist nicht vorhanden");
-    case ENOTDIR: return QStringLiteral("Ein Teil des Pfades ist kein Verzeichnis");
-    case EISDIR: return QStringLiteral("Unter diesem Namen steht ein Verzeichnis");
-    case ENAMETOOLONG: return QStringLiteral("Der Dateiname ist zu lang");
-    case ELOOP: return QStringLiteral("Zu viele Ebenen symbolischer Verknüpfungen");
-    case EIO: return QStringLiteral("Ein-/Ausgabefehler");
-    case EMFILE:
-    case ENFILE: return QStringLiteral("Zu viele offene Dateien");
-    case ENOMEM: return QStringLiteral("Nicht genügend Speicher");
-    default:
-        return QString::fromLocal8Bit(std::strerror(error))
-            + QStringLiteral(" (Fehler %1)").arg(error);
-    }
+    const QString text = QString::fromStdString(System_error_text(error));
+    return text.left(1).toUpper() + text.mid(1);
 }
 
 QByteArray Path_of(const QDir& dir, int number)
@@ -133,7 +115,10 @@ private:
 };
 
 struct SaveOutcome {
-    enum class Fault { none, no_picture, all_taken, file } fault = Fault::none;
+    enum class Fault { none,
+                       no_picture,
+                       all_taken,
+                       file } fault = Fault::none;
     QString name;
     QString reason;  // for Fault::file
 };

@@ -48,8 +48,9 @@ const QString all_taken = QStringLiteral(
 
 QString Saved(const char* name)
 {
-    return QStringLiteral("Die aktuelle Bildschirm- Anzeige wurde im Verzeichnis mit MIRAFELD\r\r"
-                          "als Datei  >>%1<<  abgespeichert.")
+    return QStringLiteral(
+               "Die aktuelle Bildschirm- Anzeige wurde im Verzeichnis mit MIRAFELD\r\r"
+               "als Datei  >>%1<<  abgespeichert.")
         .arg(QLatin1String(name));
 }
 
@@ -208,8 +209,7 @@ TEST(SnapshotFileName, number_has_two_digits)
     const struct {
         int number;
         const char* name;
-    } cases[] = {{1, "MIRAFELD01.BMP"}, {7, "MIRAFELD07.BMP"}, {9, "MIRAFELD09.BMP"},
-                 {10, "MIRAFELD10.BMP"}, {99, "MIRAFELD99.BMP"}};
+    } cases[] = {{1, "MIRAFELD01.BMP"}, {7, "MIRAFELD07.BMP"}, {9, "MIRAFELD09.BMP"}, {10, "MIRAFELD10.BMP"}, {99, "MIRAFELD99.BMP"}};
     for (const auto& c : cases) EXPECT_EQ(Snapshot_file_name(c.number), QLatin1String(c.name));
 }
 
@@ -445,13 +445,13 @@ TEST_F(SnapshotTest, failed_write_reports_the_file_and_leaves_nothing)
         bool size_limit;
         bool needs_non_root;
     } cases[] = {
-        {"folder missing", tmp.filePath("nicht_da"), "Das Verzeichnis ist nicht vorhanden", false,
+        {"folder missing", tmp.filePath("nicht_da"), "Das Verzeichnis gibt es nicht", false,
          false},
         {"folder is a file", tmp.filePath("eine_datei"), "Ein Teil des Pfades ist kein Verzeichnis",
          false, false},
-        {"read-only folder", tmp.filePath("nur_lesbar"), "Zugriff verweigert", false, true},
+        {"read-only folder", tmp.filePath("nur_lesbar"), "Keine Berechtigung", false, true},
         // Fails after part of the file is written: the part must go.
-        {"file size limit", tmp.filePath("begrenzt"), "Die Datei ist zu groß", true, false},
+        {"file size limit", tmp.filePath("begrenzt"), "Die Datei würde zu groß", true, false},
     };
     ASSERT_TRUE(QDir().mkdir(tmp.filePath("begrenzt")));
     for (const auto& c : cases) {

@@ -1,0 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program's German words for what the system says when a file cannot be written.
+#pragma once
+
+#include <string>
+
+// Why a system call on a file failed, as a German phrase starting in lower case
+// ("keine Berechtigung"); "Systemfehler Nummer N" for an error without words of its own.
+std::string System_error_text(int error);
