@@ -2,11 +2,16 @@
 // The client area that holds the picture: its size, a fresh image and its background.
 #pragma once
 
+#include <QRect>
+
 #include "canvas/canvas.h"
 
 // Size of the form's client area, which holds the whole picture, in pixels.
 inline constexpr int client_width = 1019;
 inline constexpr int client_height = 734;
+// The part of the client area the diagrams are drawn in (right of the panel): what the export
+// writes, what the read-outs may cover, what "Bild kopieren" copies.
+inline constexpr QRect picture_area{210, 0, 806, 714};
 
 // A fresh client-area image (Format_RGB32) in the background colour of display, scale times
 // the client area's size (rounded up) with that device pixel ratio, for a Canvas of that scale.

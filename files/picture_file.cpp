@@ -16,9 +16,6 @@
 
 namespace {
 
-// The picture area: right of the entry panel, down to the lowest frame row.
-const QRect picture_area(210, 0, 806, 714);
-
 // Outer size of the window the background is painted over, as in the window.
 constexpr int window_width = 1024;
 constexpr int window_height = 740;

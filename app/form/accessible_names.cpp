@@ -34,7 +34,9 @@ QAccessibleInterface* Picture_item_factory(const QString& class_name, QObject* o
 }
 
 // The picture area: right of the entry panel, down to the lowest frame row.
-const QRect picture_area(210, 0, client_width - 210, 714);
+// The picture area widened to the client area's right edge.
+const QRect picture_item(picture_area.left(), 0, client_width - picture_area.left(),
+                         picture_area.height());
 
 }  // namespace
 
@@ -90,7 +92,7 @@ PictureItem::PictureItem(QWidget* form) : QWidget(form)
     }();
     (void)factory_installed;
     setObjectName(QStringLiteral("Bild"));
-    setGeometry(picture_area);
+    setGeometry(picture_item);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     lower();

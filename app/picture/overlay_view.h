@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "canvas/colours.h"
+#include "canvas/picture.h"
 #include "signal/support_table.h"
 #include "spectrum/spectrum.h"
 #include "timeplot/time_geometry.h"
@@ -19,7 +20,7 @@
 class QPainter;
 
 // The part of the client area the overlay may paint in: the picture right of the panel.
-inline constexpr QRect overlay_area{210, 0, 806, 714};
+inline constexpr QRect overlay_area = picture_area;
 
 class OverlayView {
 public:
