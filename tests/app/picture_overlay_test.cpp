@@ -414,6 +414,8 @@ TEST(PreviousSpectrumCurves, StayInsideThePlotAreaWhenTheOldPulseWasLarger)
             }
         }
         EXPECT_GT(pixels, 1000);
+    }
+}
 
 // What prints as 0: the area boxes follow the read-out's rule (the spectrum's zero clamp), so an
 // even pulse's imaginary part, and an odd one's real part, read 0 in both.
