@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "app/value_edit.h"
+#include "tests/flush_events.h"
 
 namespace {
 
@@ -376,7 +377,7 @@ TEST_P(RejectedEntryTest, OneBoxAndTheFocusStays)
         for (int i = 0; i < edit_count; ++i) Make_invalid(i);
         c.run(*this, form);
         ASSERT_TRUE(Wait_active(&form));
-        QTest::qWait(20);  // anything queued behind the box would run now
+        ASSERT_TRUE(Flush_events());  // anything queued behind the box runs now
         EXPECT_EQ(closer.shown, 1);
         EXPECT_EQ(form.log, Log{"exit e2"});
         EXPECT_EQ(QApplication::focusWidget(), form.e[2]);
@@ -414,7 +415,7 @@ TEST_F(ExitFocusTest, ButtonActsOnlyAfterTheEntryIsAccepted)
         Make_invalid(2);
         m.run(*this, form);
         ASSERT_TRUE(Wait_active(&form));
-        QTest::qWait(20);
+        ASSERT_TRUE(Flush_events());
         EXPECT_EQ(closer.shown, 1);
         EXPECT_EQ(form.log, Log{"exit e2"});
         EXPECT_FALSE(form.calc->isDown());
@@ -441,7 +442,7 @@ TEST_F(ExitFocusTest, DeactivationRunsNoExitHandler)
         box.exec();
     });
     ASSERT_TRUE(QTest::qWaitFor([this] { return closer.shown == 1; }, 2000));
-    QTest::qWait(100);
+    ASSERT_TRUE(Flush_events());
     Deactivate();
     form.activateWindow();
     ASSERT_TRUE(Wait_active(&form));
@@ -498,7 +499,7 @@ TEST_F(ExitFocusTest, DisablingTheFocusedEditJudgesNothing)
 {
     Make_invalid(2);
     form.e[2]->setEnabled(false);
-    QTest::qWait(20);
+    ASSERT_TRUE(Flush_events());
     EXPECT_EQ(closer.shown, 0);
     EXPECT_TRUE(form.log.empty());
     EXPECT_NE(QApplication::focusWidget(), form.e[2]);
