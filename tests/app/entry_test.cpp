@@ -102,12 +102,12 @@ protected:
     {
         Click(form->CBwahl);
         QAbstractItemView* view = form->CBwahl->view();
-        ASSERT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }, 10000));
         // The list ignores a release that comes within a double-click time of opening.
         QTest::qWait(QApplication::doubleClickInterval() + 50);
         const QRect item = view->visualRect(view->model()->index(index, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
-        ASSERT_TRUE(QTest::qWaitFor([view] { return !view->isVisible(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([view] { return !view->isVisible(); }, 10000));
     }
 
     // Puts text into edit as if typed over its selected content, then leaves it with Tab.

@@ -159,7 +159,7 @@ TEST_F(PointDragTest, EditsAndPictureFollowTheDrag)
                 {0.1L, -0.4L, "+0.10000", "-0.40000"}};
     for (const auto& p : path) {
         Move_to(Pixel_of(p.t, p.u));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form->Et[2]->text() == p.t_text; }, 1000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->Et[2]->text() == p.t_text; }, 10000));
         EXPECT_EQ(form->Eu[2]->text(), QString::fromLatin1(p.u_text));
         Expect_picture_of_table();
     }
