@@ -53,6 +53,7 @@ PointDrag::PointDrag(QWidget* form, PointDragHost host)
     form_->installEventFilter(this);
     // Popups and boxes are windows of their own: they are seen opening application-wide.
     qApp->installEventFilter(this);
+    clock_.start();
 }
 
 int PointDrag::Point_at(QPoint pos) const
@@ -123,12 +124,12 @@ bool PointDrag::eventFilter(QObject* watched, QEvent* event)
 bool PointDrag::Leave_edit_and_show_table()
 {
     if (!host_.leave_current_edit()) {
-        rejected_.start();
+        rejected_at_ = now_ms_();
         return false;
     }
     // A typed value may have been stored that "Rechnen" would refuse: its message, no change.
     if (!host_.check_table()) {
-        rejected_.start();
+        rejected_at_ = now_ms_();
         return false;
     }
     // Storing a typed value cleared the picture: the diagram the user aims at comes back with
@@ -257,7 +258,7 @@ bool PointDrag::Double_click(QMouseEvent* event)
 bool PointDrag::Just_rejected() const
 {
     // The rest of the click (or double click) that brought the box belongs to it: one box.
-    return rejected_.isValid() && rejected_.elapsed() < QApplication::doubleClickInterval();
+    return rejected_at_ >= 0 && now_ms_() - rejected_at_ < QApplication::doubleClickInterval();
 }
 
 void PointDrag::Update_cursor(QPoint pos)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -64,6 +65,11 @@ public:
     // Ends a drag under way where the point is now (committed if it moved); the form calls it
     // before it changes the table by other means. Nothing when no drag is under way.
     void End_drag();
+    // True while a redraw of the newest position is scheduled but not yet drawn.
+    bool Frame_pending() const { return frame_queued_; }
+    // Replaces the clock of the guard after a rejected text (monotonic, in ms), so a test can
+    // let the double-click time pass without waiting for it.
+    void Use_clock(std::function<qint64()> now_ms) { now_ms_ = std::move(now_ms); }
 
 signals:
     // A drag frame has been drawn (the picture shows the newest position).
@@ -97,5 +103,7 @@ private:
     bool pending_fine_ = false;
     bool pending_ = false;
     bool frame_queued_ = false;  // a redraw is queued and has not run yet
-    QElapsedTimer rejected_;     // since the edit check last rejected a text
+    QElapsedTimer clock_;
+    std::function<qint64()> now_ms_ = [this] { return clock_.elapsed(); };
+    qint64 rejected_at_ = -1;  // now_ms_ when the edit check last rejected a text, -1 never
 };

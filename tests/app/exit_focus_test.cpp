@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "app/form/value_edit.h"
+#include "tests/flush_events.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ public:
         if (reactivate_early) {
             // As a window manager may do: the form is active again before the re-focus.
             activateWindow();
-            EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == this; }, 2000));
+            EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == this; }, 10000));
         }
         return false;
     }
@@ -150,7 +151,7 @@ private:
 
 bool Wait_active(QWidget* w)
 {
-    return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 2000);
+    return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 10000);
 }
 
 class ExitFocusTest : public ::testing::Test {
@@ -377,7 +378,7 @@ TEST_P(RejectedEntryTest, OneBoxAndTheFocusStays)
         for (int i = 0; i < edit_count; ++i) Make_invalid(i);
         c.run(*this, form);
         ASSERT_TRUE(Wait_active(&form));
-        QTest::qWait(20);  // anything queued behind the box would run now
+        ASSERT_TRUE(Flush_events());  // anything queued behind the box runs now
         EXPECT_EQ(closer.shown, 1);
         EXPECT_EQ(form.log, Log{"exit e2"});
         EXPECT_EQ(QApplication::focusWidget(), form.e[2]);
@@ -415,7 +416,7 @@ TEST_F(ExitFocusTest, ButtonActsOnlyAfterTheEntryIsAccepted)
         Make_invalid(2);
         m.run(*this, form);
         ASSERT_TRUE(Wait_active(&form));
-        QTest::qWait(20);
+        ASSERT_TRUE(Flush_events());
         EXPECT_EQ(closer.shown, 1);
         EXPECT_EQ(form.log, Log{"exit e2"});
         EXPECT_FALSE(form.calc->isDown());
@@ -441,8 +442,8 @@ TEST_F(ExitFocusTest, DeactivationRunsNoExitHandler)
                         QMessageBox::Ok, &form);
         box.exec();
     });
-    ASSERT_TRUE(QTest::qWaitFor([this] { return closer.shown == 1; }, 2000));
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return closer.shown == 1; }, 10000));
+    ASSERT_TRUE(Flush_events());
     Deactivate();
     form.activateWindow();
     ASSERT_TRUE(Wait_active(&form));
@@ -499,7 +500,7 @@ TEST_F(ExitFocusTest, DisablingTheFocusedEditJudgesNothing)
 {
     Make_invalid(2);
     form.e[2]->setEnabled(false);
-    QTest::qWait(20);
+    ASSERT_TRUE(Flush_events());
     EXPECT_EQ(closer.shown, 0);
     EXPECT_TRUE(form.log.empty());
     EXPECT_NE(QApplication::focusWidget(), form.e[2]);

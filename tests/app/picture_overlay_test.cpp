@@ -271,15 +271,19 @@ TEST_F(PictureOverlayTest, ShiftF10OpensTheMenuWithoutMovingTheFocus)
 {
     form->Et[2]->setFocus();
     QCoreApplication::processEvents();
-    QWidget* popup = nullptr;
-    QTimer::singleShot(100, [&popup] {
-        popup = QApplication::activePopupWidget();
-        if (popup != nullptr) popup->close();
+    QString popup;  // the name of the first popup seen, which is then closed
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&popup] {
+        QWidget* shown = QApplication::activePopupWidget();
+        if (shown == nullptr || !popup.isNull()) return;
+        popup = shown->objectName();
+        shown->close();
     });
+    closer.start(20);
     QTest::keyClick(form->Et[2], Qt::Key_F10, Qt::ShiftModifier);
-    QTest::qWait(200);
-    ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(popup->objectName(), QStringLiteral("PictureMenu"));
+    ASSERT_TRUE(QTest::qWaitFor([&popup] { return !popup.isNull(); }, 5000));
+    closer.stop();
+    EXPECT_EQ(popup, QStringLiteral("PictureMenu"));
     EXPECT_EQ(QApplication::focusWidget(), form->Et[2]);
     EXPECT_TRUE(asked.empty());
 }

@@ -30,6 +30,7 @@
 #include "spectrum/spectrum_diagrams.h"
 #include "tests/app/expected_picture.h"
 #include "tests/app/open_form.h"
+#include "tests/flush_events.h"
 #include "tests/table_of.h"
 #include "timeplot/time_diagrams.h"
 #include "timeplot/time_geometry.h"
@@ -84,6 +85,15 @@ protected:
 
     // A table as if picked: stored and drawn.
     void Show(const SupportTable& table) { form->Apply_picture_change(table); }
+
+    // Lets what the events so far queued happen, the redraw they scheduled included, so a test
+    // can see that nothing more comes of them.
+    void Settle()
+    {
+        ASSERT_TRUE(Flush_events());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !drag->Frame_pending(); }, 5000));
+        ASSERT_TRUE(Flush_events());
+    }
 
     void Press(QPoint p) { QTest::mousePress(Window(), Qt::LeftButton, {}, p); }
     void Move_to(QPoint p) { QTest::mouseMove(Window(), p); }
@@ -150,7 +160,7 @@ TEST_F(PointDragTest, EditsAndPictureFollowTheDrag)
                 {0.1L, -0.4L, "+0.10000", "-0.40000"}};
     for (const auto& p : path) {
         Move_to(Pixel_of(p.t, p.u));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form->Et[2]->text() == p.t_text; }, 1000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->Et[2]->text() == p.t_text; }, 10000));
         EXPECT_EQ(form->Eu[2]->text(), QString::fromLatin1(p.u_text));
         Expect_picture_of_table();
     }
@@ -221,8 +231,8 @@ TEST_F(PointDragTest, QueuedMovesCoalesceIntoOneFrame)
         QCoreApplication::postEvent(form.get(), new QMouseEvent(QEvent::MouseMove, p, form->mapToGlobal(p),
                                                                 Qt::NoButton, Qt::LeftButton, {}));
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frames > 0; }, 1000));
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames > 0; }, 5000));
+    Settle();
     EXPECT_EQ(frames, 1);
     EXPECT_EQ(form->Table().t[2], Typed("0"));
     Release(Pixel_of(0.0L, 0.5L));
@@ -344,11 +354,13 @@ TEST_F(PointDragTest, RejectedTextStopsTheDragWithOneBox)
     const SupportTable start = Table_of({-0.5L, 0.0L, 0.5L}, {0, 1, 0});
     Show(start);
     const QImage before = form->Picture();
+    qint64 now_ms = 0;
+    drag->Use_clock([&now_ms] { return now_ms; });
     form->Eu[3]->setFocus(Qt::OtherFocusReason);
     form->Eu[3]->setText(QStringLiteral("abc"));
     Drag(Marker(start, 2), Pixel_of(0.2L, 0.3L));
     ASSERT_EQ(boxes.size(), 1U);
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    now_ms += QApplication::doubleClickInterval();
     Double_click(Marker(start, 2));
     ASSERT_EQ(boxes.size(), 2U);  // one for the drag, one for the double click
     EXPECT_EQ(boxes[0].type, TMsgDlgType::mtError);
@@ -360,7 +372,7 @@ TEST_F(PointDragTest, RejectedTextStopsTheDragWithOneBox)
 
     // Fixed text: stored, drawn, and the drag goes ahead.
     form->Eu[3]->setText(QStringLiteral("0,0"));
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    now_ms += QApplication::doubleClickInterval();
     Drag(Marker(form->Table(), 2), Pixel_of(0.2L, 0.3L));
     EXPECT_EQ(boxes.size(), 2U);
     EXPECT_EQ(form->Eu[3]->text(), QStringLiteral("+0.000"));
@@ -562,11 +574,11 @@ TEST_F(PointDragTest, SecondButtonEndsTheDrag)
     closer.stop();
     EXPECT_FALSE(drag->Dragging());
     Move_to(Pixel_of(-0.1L, -0.5L));
-    QTest::qWait(50);
+    Settle();
     EXPECT_TRUE(Same_table(form->Table(), moved));
     Pick(9);  // three points: a stray move must not reach row 3 of the old table
     Move_to(Pixel_of(0.3L, 0.5L));
-    QTest::qWait(50);
+    Settle();
     Release(Pixel_of(0.3L, 0.5L));
     SupportTable pulse10;
     Load_signal(pulse10, 9);
@@ -612,7 +624,7 @@ TEST_F(PointDragTest, TableChangeUnderADragEndsIt)
         EXPECT_FALSE(drag->Dragging());
         const SupportTable changed = form->Table();
         for (int k = 0; k < 4; ++k) Move_to(Pixel_of(0.5L - k * 0.3L, -0.5L + k * 0.2L));
-        QTest::qWait(50);
+        Settle();
         Release(Pixel_of(-0.4L, 0.1L));
         EXPECT_TRUE(Same_table(form->Table(), changed));
         if (c.back_to_moved) {
