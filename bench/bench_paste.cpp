@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A paste of 100000 digits into the time edit of the real form (offscreen), then Tab: the time
 // from the key to the closed error box, the text judged and the box laid out and shown.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs what is queued in the event loop now, without waiting for any time to pass.
 #pragma once
 
