@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/form1.h"
+#include "app/form/form1.h"
 #include "app/message_box.h"
 
 namespace {
