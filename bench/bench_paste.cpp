@@ -11,7 +11,7 @@
 #include <QTimer>
 
 #include "app/form/form1.h"
-#include "app/message_box.h"
+#include "app/dialogs/message_box.h"
 
 namespace {
 
