@@ -98,6 +98,8 @@ void Compute(const SupportTable& table, bool linear_scale, Spectrum& out, GridWo
     std::array<bool, max_points> fill{};
     OneBased<int, max_points> segment_row_of;
     std::array<bool, max_points> segment_fill{};
+    OneBased<bool, max_points> needs_sines;  // without a cache: every point
+    needs_sines.fill(cache == nullptr);
     if (cache != nullptr) {
         std::array<bool, max_points> taken{};
         OneBased<bool, max_points> found;
@@ -157,6 +159,14 @@ void Compute(const SupportTable& table, bool linear_scale, Spectrum& out, GridWo
             row.valid = true;
             segment_row_of[i] = free_segment;
         }
+        // Only the end points of segments computed afresh need their sines and cosines.
+        for (int i = 1; i <= n; ++i) {
+            const auto fresh = [&](int segment) {
+                return segment >= 1 && segment <= n - 1 && tc[segment + 1] != tc[segment] &&
+                       segment_fill[static_cast<std::size_t>(segment_row_of[segment])];
+            };
+            needs_sines[i] = fresh(i - 1) || fresh(i);
+        }
     }
 
     // Grid points first..last; each point reads only the table, the coefficients and its own
@@ -186,6 +196,7 @@ void Compute(const SupportTable& table, bool linear_scale, Spectrum& out, GridWo
                 }
             } else if (n >= 2) {
                 for (int i = 1; i <= n; ++i) {
+                    if (!needs_sines[i]) continue;
                     const long double wt = omega * tc[i];
                     if (cache != nullptr) {
                         const SpectrumCache::Row& row = cache->rows[static_cast<std::size_t>(row_of[i])];
