@@ -15,12 +15,19 @@
 
 namespace {
 
+// The name of a tool these tests need that is not installed, or nullptr.
+const char* Missing_x_tool()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) return "xvfb-run";
+    if (QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty()) {
+        return "xwininfo (x11-utils)";
+    }
+    return nullptr;
+}
+
 TEST(StartOnXDisplay, WindowIsCentredAndShowsTheFirstPicture)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
-        GTEST_SKIP() << "xvfb-run is not installed";
-    if (QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty())
-        GTEST_SKIP() << "xwininfo (x11-utils) is not installed";
+    if (const char* missing = Missing_x_tool()) GTEST_SKIP() << missing << " is not installed";
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -90,10 +97,7 @@ TEST(StartOnXDisplay, WindowIsCentredAndShowsTheFirstPicture)
 // running on with no window.
 TEST(StartOnXDisplay, ProgramEndsWhenItsWindowIsDestroyed)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
-        GTEST_SKIP() << "xvfb-run is not installed";
-    if (QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty())
-        GTEST_SKIP() << "xwininfo (x11-utils) is not installed";
+    if (const char* missing = Missing_x_tool()) GTEST_SKIP() << missing << " is not installed";
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
