@@ -35,12 +35,12 @@ licence_for() {
 
 missing=()
 while IFS= read -r file; do
-  spec=$(comment_for "$file")
-  [ -n "$spec" ] || continue
+  style=$(comment_for "$file")
+  [ -n "$style" ] || continue
   head -n 5 "$file" | grep -q 'SPDX-License-Identifier: ' && continue
   if [ $add -eq 0 ]; then missing+=("$file"); continue; fi
-  prefix=${spec%%|*}
-  rest=${spec#*|}
+  prefix=${style%%|*}
+  rest=${style#*|}
   suffix=${rest%after}
   line="${prefix}SPDX-License-Identifier: $(licence_for "$file")${suffix}"
   if [ "$rest" != "$suffix" ] && head -n 1 "$file" | grep -q '^#!\|^<?xml'; then
