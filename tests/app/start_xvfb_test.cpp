@@ -25,6 +25,21 @@ const char* Missing_x_tool()
     return nullptr;
 }
 
+// Starts the start probe on the program under a fresh virtual X display, with the probe's
+// options; runtime_dir is the program's XDG_RUNTIME_DIR.
+void Start_probe(QProcess& run, const QString& runtime_dir, const QStringList& options)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_dir);
+    run.setProcessEnvironment(env);
+    run.start(QStringLiteral("xvfb-run"),
+              QStringList{QStringLiteral("-a"), QStringLiteral("-s"),
+                          QStringLiteral("-screen 0 1280x1024x24"),
+                          QStringLiteral(START_PROBE_PROGRAM), QStringLiteral(MIRAFELD_PROGRAM)} +
+                  options);
+}
+
 TEST(StartOnXDisplay, WindowIsCentredAndShowsTheFirstPicture)
 {
     if (const char* missing = Missing_x_tool()) GTEST_SKIP() << missing << " is not installed";
@@ -34,14 +49,7 @@ TEST(StartOnXDisplay, WindowIsCentredAndShowsTheFirstPicture)
     const QString shot = dir.filePath(QStringLiteral("screen.png"));
 
     QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
-    run.setProcessEnvironment(env);
-    run.start(QStringLiteral("xvfb-run"),
-              {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
-               QStringLiteral(START_PROBE_PROGRAM), QStringLiteral(MIRAFELD_PROGRAM),
-               QStringLiteral("--shot"), shot});
+    Start_probe(run, dir.path(), {QStringLiteral("--shot"), shot});
     ASSERT_TRUE(run.waitForFinished(90000)) << "the probe did not finish";
     const QString out = QString::fromUtf8(run.readAllStandardOutput());
     const QString err = QString::fromUtf8(run.readAllStandardError());
@@ -102,14 +110,7 @@ TEST(StartOnXDisplay, ProgramEndsWhenItsWindowIsDestroyed)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
-    run.setProcessEnvironment(env);
-    run.start(QStringLiteral("xvfb-run"),
-              {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
-               QStringLiteral(START_PROBE_PROGRAM), QStringLiteral(MIRAFELD_PROGRAM),
-               QStringLiteral("--destroy"), QStringLiteral("1")});
+    Start_probe(run, dir.path(), {QStringLiteral("--destroy"), QStringLiteral("1")});
     ASSERT_TRUE(run.waitForFinished(120000)) << "the probe did not finish";
     const QString out = QString::fromUtf8(run.readAllStandardOutput());
     SCOPED_TRACE(out.toStdString() + run.readAllStandardError().toStdString());
