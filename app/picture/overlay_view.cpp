@@ -278,19 +278,15 @@ QRect Part_interiors()
 
 OverlayView::OverlayView() = default;
 
-void OverlayView::Set_shown(const SupportTable& table, const Spectrum& spectrum,
-                            const DisplayState& display)
+void OverlayView::Set_shown(const ShownPicture& shown)
 {
-    table_ = table;
-    spectrum_ = spectrum;
-    display_ = display;
-    has_picture_ = true;
+    shown_ = &shown;
     mode_ = Mode::hidden;
     area_k_ = 0;
     const TimeDiagram& d = time_geometry::even_diagram;
     for (int j = 0; j < sample_count; ++j) {
         const long double t = d.t_of_sample(j);
-        const EvenOddParts parts = Even_odd_parts(table_, t);
+        const EvenOddParts parts = Even_odd_parts(shown_->table, t);
         even_samples_[static_cast<std::size_t>(j)] = parts.even;
         odd_samples_[static_cast<std::size_t>(j)] = parts.odd;
     }
@@ -299,7 +295,7 @@ void OverlayView::Set_shown(const SupportTable& table, const Spectrum& spectrum,
 QRegion OverlayView::Clear()
 {
     QRegion old = Covered();
-    has_picture_ = false;
+    shown_ = nullptr;
     mode_ = Mode::hidden;
     return old;
 }
@@ -323,7 +319,7 @@ QRegion OverlayView::Point_at(QPoint p)
 {
     const QRegion old = Covered();
     const TimeDiagram& time = time_geometry::even_diagram;
-    const bool readable = has_picture_ && overlay_area.top() <= p.y() && p.y() <= overlay_area.bottom();
+    const bool readable = shown_ != nullptr && overlay_area.top() <= p.y() && p.y() <= overlay_area.bottom();
     mode_ = Mode::hidden;
     if (readable && spectrum_geometry::In_spectrum_columns(p.x()) && p.y() <= cursor_bottom) {
         mode_ = Mode::spectrum;
@@ -342,10 +338,10 @@ QRegion OverlayView::Point_at(QPoint p)
 
 void OverlayView::Build_spectrum_readout()
 {
-    const Spectrum& s = spectrum_;
+    const Spectrum& s = shown_->spectrum;
     const long double f = Hz_of_omega(Omega_of_k(k_));
     const long double magnitude = std::sqrt(s.U_re[k_] * s.U_re[k_] + s.U_im[k_] * s.U_im[k_]);
-    const QString scale = display_.linear_scale
+    const QString scale = shown_->display.linear_scale
                               ? QStringLiteral("%1 · |U max|").arg(Fixed(s.U_abs[k_], 4))
                               : Level_text(s.U_abs[k_]);
     lines_ = {QStringLiteral("f = %1 Hz").arg(Fixed(f, 4)),
@@ -355,7 +351,7 @@ void OverlayView::Build_spectrum_readout()
               QStringLiteral("φ = %1°").arg(Fixed(s.U_phi[k_], 2))};
     if (explaining_ && area_k_ != k_) {
         const long double omega = Omega_of_k(k_);
-        const ProductAreas areas = Product_areas(table_, omega);
+        const ProductAreas areas = Product_areas(shown_->table, omega);
         area_re_ = areas.re;
         area_im_ = areas.im;
         area_k_ = k_;
@@ -378,7 +374,7 @@ void OverlayView::Build_time_readout()
 {
     const std::size_t j = static_cast<std::size_t>(time_x_ - time_geometry::even_diagram.plot_left());
     lines_ = {QStringLiteral("t = %1 s").arg(Fixed(t_, 4)),
-              QStringLiteral("U(t) = %1 V").arg(Fixed(U_of_t(table_, t_), 5)),
+              QStringLiteral("U(t) = %1 V").arg(Fixed(U_of_t(shown_->table, t_), 5)),
               QStringLiteral("U ger(t) = %1 V").arg(Fixed(even_samples_[j], 5)),
               QStringLiteral("U ung(t) = %1 V").arg(Fixed(odd_samples_[j], 5))};
 }
@@ -425,7 +421,7 @@ QRegion OverlayView::Covered() const
     if (mode_ == Mode::spectrum) {
         const int x = spectrum_geometry::x_of_k(k_);
         region += QRect(x, cursor_top, 1, cursor_bottom - cursor_top + 1);
-        for (const SpectrumCurve& c : Spectrum_curves(spectrum_, display_)) {
+        for (const SpectrumCurve& c : Spectrum_curves(shown_->spectrum, shown_->display)) {
             region += Marker_rect(x, c.diagram.y_of_v((*c.values)[k_]));
         }
         if (explaining_) region += Part_interiors();
@@ -433,7 +429,7 @@ QRegion OverlayView::Covered() const
         region += QRect(time_x_, cursor_top, 1, cursor_bottom - cursor_top + 1);
         const std::size_t j =
             static_cast<std::size_t>(time_x_ - time_geometry::even_diagram.plot_left());
-        region += Marker_rect(time_x_, time_geometry::signal_diagram.y_of_u(U_of_t(table_, t_)));
+        region += Marker_rect(time_x_, time_geometry::signal_diagram.y_of_u(U_of_t(shown_->table, t_)));
         region += Marker_rect(time_x_, time_geometry::even_diagram.y_of_u(even_samples_[j]));
         region += Marker_rect(time_x_, time_geometry::odd_diagram.y_of_u(odd_samples_[j]));
     }
@@ -445,7 +441,7 @@ void OverlayView::Paint_products(QPainter& painter) const
 {
     const long double omega = Omega_of_k(k_);
     // Tints that read on either background: over black, lighter and more opaque.
-    const bool white = display_.white_background;
+    const bool white = shown_->display.white_background;
     const QColor positive = white ? QColor(0, 110, 255, 110) : QColor(90, 160, 255, 200);
     const QColor negative = white ? QColor(255, 130, 0, 140) : QColor(255, 150, 40, 200);
     struct Part {
@@ -483,10 +479,10 @@ void OverlayView::Paint_products(QPainter& painter) const
         painter.setPen(QPen(negative, 1));
         painter.drawLines(down.data(), static_cast<int>(down.size()));
         painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setPen(QPen(Colour_of(display_.draw_colour, 120), 1));
+        painter.setPen(QPen(Colour_of(shown_->display.draw_colour, 120), 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawPolyline(wave);
-        Paint_text_box(painter, part.box, Area_lines(part.real, part.area), display_);
+        Paint_text_box(painter, part.box, Area_lines(part.real, part.area), shown_->display);
     }
 }
 
@@ -495,7 +491,7 @@ void OverlayView::Paint(QPainter& painter) const
     if (mode_ == Mode::hidden) return;
     painter.save();
     painter.setClipRect(overlay_area);
-    const QColor cursor_colour = Colour_of(display_.draw_colour, 150);
+    const QColor cursor_colour = Colour_of(shown_->display.draw_colour, 150);
     if (mode_ == Mode::spectrum) {
         if (explaining_) Paint_products(painter);
         const int x = spectrum_geometry::x_of_k(k_);
@@ -503,9 +499,9 @@ void OverlayView::Paint(QPainter& painter) const
         painter.setPen(QPen(cursor_colour, 1));
         painter.drawLine(x, cursor_top, x, cursor_bottom);
         painter.setRenderHint(QPainter::Antialiasing, true);
-        for (const SpectrumCurve& c : Spectrum_curves(spectrum_, display_)) {
+        for (const SpectrumCurve& c : Spectrum_curves(shown_->spectrum, shown_->display)) {
             Paint_marker(painter, x, c.diagram.y_of_v((*c.values)[k_]), c.colour,
-                         display_.draw_colour);
+                         shown_->display.draw_colour);
         }
     } else {
         painter.setRenderHint(QPainter::Antialiasing, false);
@@ -514,13 +510,13 @@ void OverlayView::Paint(QPainter& painter) const
         painter.setRenderHint(QPainter::Antialiasing, true);
         const std::size_t j =
             static_cast<std::size_t>(time_x_ - time_geometry::even_diagram.plot_left());
-        Paint_marker(painter, time_x_, time_geometry::signal_diagram.y_of_u(U_of_t(table_, t_)),
-                     signal_colour, display_.draw_colour);
+        Paint_marker(painter, time_x_, time_geometry::signal_diagram.y_of_u(U_of_t(shown_->table, t_)),
+                     signal_colour, shown_->display.draw_colour);
         Paint_marker(painter, time_x_, time_geometry::even_diagram.y_of_u(even_samples_[j]),
-                     even_colour, display_.draw_colour);
+                     even_colour, shown_->display.draw_colour);
         Paint_marker(painter, time_x_, time_geometry::odd_diagram.y_of_u(odd_samples_[j]),
-                     odd_colour, display_.draw_colour);
+                     odd_colour, shown_->display.draw_colour);
     }
-    Paint_text_box(painter, box_, lines_, display_);
+    Paint_text_box(painter, box_, lines_, shown_->display);
     painter.restore();
 }

@@ -11,10 +11,9 @@
 #include <QRegion>
 #include <QStringList>
 
+#include "app/picture/shown_picture.h"
 #include "canvas/colours.h"
 #include "canvas/picture.h"
-#include "signal/support_table.h"
-#include "spectrum/spectrum.h"
 #include "timeplot/time_geometry.h"
 
 class QPainter;
@@ -26,8 +25,9 @@ class OverlayView {
 public:
     OverlayView();
 
-    // The picture now shows this table and spectrum (copied). Hides the overlay.
-    void Set_shown(const SupportTable& table, const Spectrum& spectrum, const DisplayState& display);
+    // The picture now shows this (read where it is, which must stay until the next Set_shown or
+    // Clear). Hides the overlay.
+    void Set_shown(const ShownPicture& shown);
     // Nothing is shown (the picture was cleared). Returns the region to repaint.
     QRegion Clear();
 
@@ -72,10 +72,7 @@ private:
     void Paint_products(QPainter& painter) const;
     bool Explaining_now() const { return explaining_ && mode_ == Mode::spectrum; }
 
-    bool has_picture_ = false;
-    SupportTable table_;
-    Spectrum spectrum_;
-    DisplayState display_;
+    const ShownPicture* shown_ = nullptr;  // null while nothing is shown
     // U_g and U_u at the sample times of the part diagrams' columns.
     static constexpr int sample_count = time_geometry::even_diagram.plot_width() + 1;
     std::array<long double, sample_count> even_samples_{};

@@ -95,7 +95,7 @@ protected:
     void Leave()
     {
         QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(form.get(), &leave);
+        QApplication::sendEvent(&form->Picture_widget(), &leave);
         QCoreApplication::processEvents();
     }
 
@@ -403,7 +403,9 @@ TEST(PreviousSpectrumCurves, StayInsideThePlotAreaWhenTheOldPulseWasLarger)
         previous.enabled = true;
         previous.Note_table(large);
         previous.Note_table(small);
-        previous.Draw(canvas, small, display);
+        Spectrum now;
+        Compute_spectrum(small, linear, now);
+        previous.Draw(canvas, now, display);
         const QRgb ghost = To_rgb(PreviousSpectrum::Ghost_colour(display)) & 0xFFFFFF;
         int pixels = 0;
         for (int y = 0; y < client_height; ++y) {
