@@ -159,9 +159,13 @@ std::array<long double, part_samples> Products(const TimeDiagram& d,
 // curve (3 px wide, as the picture draws it) nor the product, as near the top right corner as
 // that allows, and off the title and the range text where there is room. Where no place is
 // free, the one that hides the fewest columns of curve and product.
+// reach: how many sample columns on each side a column's curve may come from (2 where the curve
+// has vertical jumps, whose 3 px pen spills into the next column); keep_off: more places to
+// keep off as if they were curve.
 QRect Place_area_box(const TimeDiagram& d, QSize size,
                      const std::array<long double, part_samples>& samples,
-                     const std::array<long double, part_samples>& products)
+                     const std::array<long double, part_samples>& products, int reach = 1,
+                     const QList<QRect>& keep_off = {})
 {
     struct Rows {
         int lo;
@@ -186,12 +190,15 @@ QRect Place_area_box(const TimeDiagram& d, QSize size,
         // The curve: the segments reaching this column and its neighbours, the pen's width on.
         int lo = INT_MAX;
         int hi = INT_MIN;
-        for (int i = j - 1; i <= j + 1; ++i) {
+        for (int i = j - reach; i <= j + reach; ++i) {
             if (i < 0 || i >= part_samples) continue;
             lo = std::min({lo, curve_y(i), i == 0 ? zero_y : curve_y(i - 1)});
             hi = std::max({hi, curve_y(i), i == 0 ? zero_y : curve_y(i - 1)});
         }
         if (lo <= hi) rows.push_back({lo - 2, hi + 2, covers_curve});
+        for (const QRect& r : keep_off) {
+            if (r.left() <= x && x <= r.right()) rows.push_back({r.top(), r.bottom(), covers_curve});
+        }
         if (j >= 0 && j < part_samples) {
             const int y = d.y_of_u(products[static_cast<std::size_t>(j)]);
             rows.push_back({std::min(y, zero_y), std::max(y, zero_y), covers_curve});
@@ -290,6 +297,20 @@ void OverlayView::Set_shown(const ShownPicture& shown)
         even_samples_[static_cast<std::size_t>(j)] = parts.even;
         odd_samples_[static_cast<std::size_t>(j)] = parts.odd;
     }
+    // The legend goes where it hides the least of U(t), which the explanation does not shade.
+    const TimeDiagram& signal = time_geometry::signal_diagram;
+    std::array<long double, sample_count> pulse{};
+    for (int j = 0; j < sample_count; ++j)
+        pulse[static_cast<std::size_t>(j)] = U_of_t(shown_->table, signal.t_of_sample(j));
+    // Off the support points' markers, the time axis with its labels and the title line, too.
+    QList<QRect> keep_off = {QRect(QPoint(signal.frame_left, signal.zero_y() - 6),
+                                   QPoint(signal.frame_left + signal.frame_width, signal.zero_y() + 17)),
+                             QRect(signal.x0() - 75, signal.frame_top + 1, 230, 17)};
+    for (int i = 1; i <= shown_->table.nstuetz; ++i) {
+        const time_geometry::PixelPoint p = time_geometry::Support_marker(shown_->table, i);
+        keep_off << Marker_rect(p.x, p.y).adjusted(-2, -2, 2, 2);
+    }
+    legend_box_ = Place_area_box(signal, Text_box_size(Legend_lines()), pulse, {}, 2, keep_off);
 }
 
 QRegion OverlayView::Clear()
@@ -365,6 +386,13 @@ void OverlayView::Build_spectrum_readout()
     }
 }
 
+QStringList OverlayView::Legend_lines()
+{
+    return {QStringLiteral("Re U(f): Fläche von U ger · cos"),
+            QStringLiteral("Im U(f): Fläche von U ung · (−sin)"),
+            QStringLiteral("blau: über, orange: unter der Achse")};
+}
+
 QStringList OverlayView::Area_box_lines(bool real) const
 {
     return Area_lines(real, real ? area_re_ : area_im_);
@@ -424,7 +452,7 @@ QRegion OverlayView::Covered() const
         for (const SpectrumCurve& c : Spectrum_curves(shown_->spectrum, shown_->display)) {
             region += Marker_rect(x, c.diagram.y_of_v((*c.values)[k_]));
         }
-        if (explaining_) region += Part_interiors();
+        if (explaining_) region += QRegion(Part_interiors()) + legend_box_;
     } else {
         region += QRect(time_x_, cursor_top, 1, cursor_bottom - cursor_top + 1);
         const std::size_t j =
@@ -484,6 +512,7 @@ void OverlayView::Paint_products(QPainter& painter) const
         painter.drawPolyline(wave);
         Paint_text_box(painter, part.box, Area_lines(part.real, part.area), shown_->display);
     }
+    Paint_text_box(painter, legend_box_, Legend_lines(), shown_->display);
 }
 
 void OverlayView::Paint(QPainter& painter) const

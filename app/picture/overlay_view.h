@@ -57,6 +57,10 @@ public:
     // Their boxes, [0] in the even diagram and [1] in the odd one: where and what they print.
     const std::array<QRect, 2>& Area_boxes() const { return area_boxes_; }
     QStringList Area_box_lines(bool real) const;
+    // The legend of the explanation in the U(t) diagram, shown with the products: what pairs
+    // with what and what the two tints mean. Empty while it is not shown.
+    QRect Legend_box() const { return Explaining_now() ? legend_box_ : QRect(); }
+    static QStringList Legend_lines();
 
     // The region the overlay covers now.
     QRegion Covered() const;
@@ -90,4 +94,5 @@ private:
     long double area_im_ = 0.0L;
     int area_k_ = 0;  // grid point of the areas above
     std::array<QRect, 2> area_boxes_;
+    QRect legend_box_;  // placed off the U(t) curve of the table shown
 };

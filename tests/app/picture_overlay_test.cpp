@@ -424,6 +424,38 @@ TEST(PreviousSpectrumCurves, StayInsideThePlotAreaWhenTheOldPulseWasLarger)
     }
 }
 
+// The legend of the explanation shows with the products, inside the U(t) diagram and off its
+// curve as the picture draws it, and goes with them.
+TEST_F(PictureOverlayTest, LegendShowsWithTheProductsOffTheCurve)
+{
+    const time_geometry::TimeDiagram& d = time_geometry::signal_diagram;
+    const QRect interior(QPoint(d.frame_left + 1, d.frame_top + 1),
+                         QPoint(d.frame_left + d.frame_width - 1, d.frame_top + d.frame_height - 1));
+    for (int function = 0; function < predefined_count; ++function) {
+        SCOPED_TRACE(testing::Message() << "function " << function);
+        Choose_function(function);
+        Move_to(QPoint(700, 300));
+        EXPECT_TRUE(overlay->View().Legend_box().isNull());
+        overlay->explain_action->setChecked(true);
+        const QRect box = overlay->View().Legend_box();
+        ASSERT_FALSE(box.isEmpty());
+        EXPECT_TRUE(interior.contains(box));
+        const QRgb curve = To_rgb(signal_colour) & 0xFFFFFF;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                EXPECT_NE(form->Picture().pixel(x, y) & 0xFFFFFF, curve) << x << "," << y;
+        const QImage screen = Screen_of(*form);
+        int painted = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                painted += (screen.pixel(x, y) ^ form->Picture().pixel(x, y)) & 0xFFFFFF ? 1 : 0;
+        EXPECT_GT(painted, box.width() * box.height() / 20);
+        Move_to(QPoint(400, 600));
+        EXPECT_TRUE(overlay->View().Legend_box().isNull());
+        overlay->explain_action->setChecked(false);
+    }
+}
+
 // What prints as 0: the area boxes follow the read-out's rule (the spectrum's zero clamp), so an
 // even pulse's imaginary part, and an odd one's real part, read 0 in both.
 TEST_F(PictureOverlayTest, AreaBoxesPrintZeroWhereTheReadoutDoes)
