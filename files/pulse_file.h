@@ -25,7 +25,7 @@ inline constexpr std::string_view pulse_file_header = "# MIRAFELD-Puls 1";
 // The name ending of pulse files.
 inline constexpr std::string_view pulse_file_ending = ".puls";
 // Larger files are refused unread: twenty points take well under a kilobyte.
-inline constexpr std::size_t pulse_file_max_bytes = 64 * 1024;
+inline constexpr std::size_t pulse_file_max_bytes = std::size_t{64} * 1024;
 
 // The text of a pulse file holding points 1..nstuetz of table: the header, a comment naming
 // predefined function k (0..14, the index Load_signal takes) when given, a comment naming the
