@@ -278,21 +278,12 @@ Resolved Resolve(const std::string& path)
     return r;
 }
 
-std::string Kind_of(mode_t mode)
-{
-    if (S_ISDIR(mode)) return "ein Verzeichnis";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "eine Ger\u00e4tedatei";
-    if (S_ISFIFO(mode)) return "eine benannte Pipe";
-    if (S_ISSOCK(mode)) return "ein Socket";
-    return "keine gew\u00f6hnliche Datei";
-}
-
 WriteResult Check_resolved(const std::string& path, const Resolved& r)
 {
     if (!r.why.empty()) return Failure(path, r.why);
     if (!r.exists || r.descriptor >= 0) return {};
     if (r.foreign_descriptor ? S_ISDIR(r.status.st_mode) : !S_ISREG(r.status.st_mode)) {
-        return Failure(path, "sie ist " + Kind_of(r.status.st_mode) +
+        return Failure(path, "sie ist " + File_kind_text(r.status.st_mode) +
                                  " und wird nicht \u00fcberschrieben");
     }
     if (::access(r.path.c_str(), W_OK) != 0) return Failure(path, Reason_of(errno));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/system_errors.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
 std::string System_error_text(int error)
@@ -28,4 +30,13 @@ std::string System_error_text(int error)
     case EXDEV: return "das Ziel liegt auf einem anderen Dateisystem";
     default: return "Systemfehler Nummer " + std::to_string(error);
     }
+}
+
+std::string File_kind_text(mode_t mode)
+{
+    if (S_ISDIR(mode)) return "ein Verzeichnis";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "eine Ger\u00e4tedatei";
+    if (S_ISFIFO(mode)) return "eine benannte Pipe";
+    if (S_ISSOCK(mode)) return "ein Socket";
+    return "keine gew\u00f6hnliche Datei";
 }

@@ -3,7 +3,8 @@
 # Checks what a build installs and the Debian package: the installed tree's file list and modes,
 # the licence files and the SPDX line of every tracked source, script and build file, the manual
 # pages (German and English, rendered without warnings), the desktop entry and the AppStream
-# metadata (validators, no network), the release tarball; then
+# metadata (validators, no network), the MIME type of pulse files (a database built from it, the
+# desktop entry opening it, the example pulses it recognises), the release tarball; then
 # the package as scripts/package.sh makes it (in BUILD_DIR-deb/, built twice: the same bytes
 # both times), its files, version, dependencies and recommendations, lintian (any error or any
 # hardening tag fails), and the window's class against the desktop entry on a virtual X display.
@@ -69,6 +70,34 @@ grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/$id.metainfo.x
   fail "the metainfo has no release entry for $version"
 for size in 16x16 32x32 48x48 256x256 scalable; do
   ls "$root/usr/share/icons/hicolor/$size/apps/$id".* >/dev/null || fail "no $size icon"
+done
+
+step "MIME type of pulse files"
+mime_xml="$root/usr/share/mime/packages/$id.xml"
+xmllint --noout "$mime_xml" || fail "$mime_xml is no well-formed XML"
+mime_type=$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$mime_xml")
+[ "$mime_type" = application/x-mirafeld-puls ] || fail "the MIME file defines \"$mime_type\""
+# A database of this file alone: update-mime-database reports a bad file on standard error but
+# still succeeds, so its words are checked, and what it wrote.
+mkdir -p "$work/mime/packages"
+cp "$mime_xml" "$work/mime/packages/"
+update-mime-database "$work/mime" >/dev/null 2>"$work/mime.err" || fail "update-mime-database failed"
+! grep -i 'fail\|error\|warn\|unknown\|invalid' "$work/mime.err" || fail "update-mime-database does not take $mime_xml"
+grep -qx "50:$mime_type:\*\.puls" "$work/mime/globs2" || fail "the MIME database has no glob *.puls for $mime_type"
+grep -aq "^\[[0-9]*:$mime_type\]" "$work/mime/magic" || fail "the MIME database has no magic for $mime_type"
+grep -qx "$mime_type" "$work/mime/types" || fail "the MIME database does not list $mime_type"
+# The desktop entry opens such a file, and the software centre hears of it.
+entry="$root/usr/share/applications/$id.desktop"
+grep -qx "MimeType=$mime_type;" "$entry" || fail "the desktop entry does not name $mime_type"
+grep -qx 'Exec=mirafeld %f' "$entry" || fail "the desktop entry does not pass the file to mirafeld"
+grep -q "<mediatype>$mime_type</mediatype>" "$root/usr/share/metainfo/$id.metainfo.xml" ||
+  fail "the metainfo does not name $mime_type"
+# Every example is a pulse file by its name and by its first line.
+examples=("$root"/usr/share/mirafeld/examples/*.puls)
+[ ${#examples[@]} -eq 15 ] || fail "${#examples[@]} example pulses instead of 15"
+for example in "${examples[@]}"; do
+  [ "$(head -c 15 "$example")" = "# MIRAFELD-Puls" ] || fail "$example does not start with the magic"
+  "$dir/tools/export/mirafeld-export" --pulse "$example" --csv - >/dev/null || fail "$example is refused"
 done
 
 step "release tarball"

@@ -15,6 +15,8 @@ if [ "${1:-}" = "--test" ]; then
              xvfb xauth x11-utils locales
              # the Debian package and its checks (scripts/package.sh, scripts/check_package.sh)
              dpkg-dev file desktop-file-utils appstream lintian man-db git
+             # the MIME type of pulse files: its database and an XML check
+             shared-mime-info libxml2-utils
              # the fuzz targets, clang-tidy and clang-format (scripts/fuzz.sh, scripts/tidy.sh)
              clang libclang-rt-14-dev clang-tidy clang-format)
 fi

@@ -21,7 +21,7 @@ comment_for() {
     *.sh|.ci/*) echo '# |after' ;;
     */CMakeLists.txt|CMakeLists.txt|*.cmake|*.supp|*.desktop|.clang-format|.clang-tidy|.gitignore) echo '# |' ;;
     *.1.in) echo '.\" |' ;;
-    *.metainfo.xml.in) echo '<!-- | -->after' ;;
+    *.metainfo.xml.in|*.mime.xml) echo '<!-- | -->after' ;;
     *.svg) echo '<!-- | -->after' ;;
     *) echo '' ;;
   esac

@@ -55,6 +55,27 @@ std::string Format_value(long double x)
     return s;
 }
 
+std::string Format_value_exact(long double x)
+{
+    const auto reads_back = [x](const std::string& text) {
+        const ValueText v = Parse_value(text);
+        return v.status == ValueTextStatus::ok && v.value == x && std::signbit(v.value) == std::signbit(x);
+    };
+    if (x == 0.0L) return std::signbit(x) ? "-0.000" : "+0.000";
+    if (std::string shown = Format_value(x); reads_back(shown)) return shown;
+    // Fixed-point texts beyond 25 decimals are harder to read than the exponent form.
+    for (int decimals = 6; decimals <= 25; ++decimals) {
+        std::string text = Format_c(("%+." + std::to_string(decimals) + "Lf").c_str(), x);
+        if (reads_back(text)) return text;
+    }
+    // 21 significant digits always identify an extended value.
+    for (int digits = 1; digits < 21; ++digits) {
+        std::string text = Format_c(("%+." + std::to_string(digits - 1) + "Le").c_str(), x);
+        if (reads_back(text)) return text;
+    }
+    return Format_c("%+.20Le", x);
+}
+
 std::string Format_sci(long double x)
 {
     // printf writes at least two exponent digits ("2.00e+00"); widen them to three.

@@ -12,6 +12,12 @@
 // for zero (0.25 -> "+0.25000", -1 -> "-1.00000").
 std::string Format_value(long double x);
 
+// The text of a time or voltage in a pulse file: the edit's text (Format_value) when it reads
+// back to x bit for bit (the sign of zero included), else the shortest text in the same style
+// that does: more decimals ("-0.6666666667", up to 25), or for tiny values the exponent form
+// ("+1e-30"); negative zero is "-0.000". Parse_value reads every such text back to x.
+std::string Format_value_exact(long double x);
+
 // Diagram number text "%.3e" with an upper-case E and at least three exponent digits
 // (2 -> "2.00E+000", -0.0015 -> "-1.50E-003").
 std::string Format_sci(long double x);

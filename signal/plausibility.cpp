@@ -18,24 +18,28 @@ Plausibility Check_plausibility(const SupportTable& table)
 
     if (u[1] != 0.0L) {
         return {PlausibilityFault::first_voltage,
-                "Die erste St\u00fctzstelle   m u s s   die Spannung  u 1 = 0 V   haben !\r\r"};
+                "Die erste St\u00fctzstelle   m u s s   die Spannung  u 1 = 0 V   haben !\r\r",
+                1};
     }
     if (n < 2) {
         return {PlausibilityFault::too_few_points,
                 "Es sind weniger als zwei St\u00fctzstellen festgelegt !\r\r"
                 "Geben Sie unter  Anzahl der St\u00fctzstellen  eine Zahl von 2 bis 20 ein\r"
-                "oder w\u00e4hlen Sie eine Zeitfunktion aus.\r"};
+                "oder w\u00e4hlen Sie eine Zeitfunktion aus.\r",
+                n};
     }
     if (u[n] != 0.0L) {
         return {PlausibilityFault::last_voltage,
                 "Die letzte St\u00fctzstelle   m u s s   die Spannung  u " + Num(n) +
-                    " = 0 V   haben !\r\r"};
+                    " = 0 V   haben !\r\r",
+                n};
     }
     for (int i = 1; i <= n - 1; ++i) {
         if (t[i + 1] < t[i]) {
             return {PlausibilityFault::descending,
                     "Die Zeiten m\u00fcssen aufsteigend eingegeben werden !\r\rHier ist   t " +
-                        Num(i) + " > t " + Num(i + 1) + "\r"};
+                        Num(i) + " > t " + Num(i + 1) + "\r",
+                    i + 1};
         }
     }
     for (int i = 1; i <= n - 1; ++i) {
@@ -43,7 +47,8 @@ Plausibility Check_plausibility(const SupportTable& table)
             return {PlausibilityFault::zero_pair,
                     "Aufeinander folgende St\u00fctzwerte d\u00fcrfen nicht Null sein !\r\r"
                     "Hier sind   t " + Num(i) + " = 0 ; u " + Num(i) + " = 0   UND   t " +
-                        Num(i + 1) + " = 0 ; u " + Num(i + 1) + " = 0\r"};
+                        Num(i + 1) + " = 0 ; u " + Num(i + 1) + " = 0\r",
+                    i + 1};
         }
     }
     for (int i = 1; i <= n - 1; ++i) {
@@ -51,8 +56,9 @@ Plausibility Check_plausibility(const SupportTable& table)
             return {PlausibilityFault::identical_pair,
                     "St\u00fctzstellen d\u00fcrfen nicht identisch sein !\r\rHier sind t " +
                         Num(i) + " = t " + Num(i + 1) + "  UND  u " + Num(i) + " = u " +
-                        Num(i + 1) + "\r"};
+                        Num(i + 1) + "\r",
+                    i + 1};
         }
     }
-    return {PlausibilityFault::none, {}};
+    return {PlausibilityFault::none, {}, 0};
 }

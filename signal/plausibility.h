@@ -20,6 +20,7 @@ enum class PlausibilityFault {
 struct Plausibility {
     PlausibilityFault fault;
     std::string message;  // the text to show ("\r" for line breaks); empty when fault is none
+    int point = 0;        // where the fault shows: 1, nstuetz, or the second point of the pair
 };
 
 // Checks the entered times t and the voltages u in the order first voltage, point count,

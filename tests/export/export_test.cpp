@@ -141,10 +141,59 @@ TEST_F(ExportTool, PointsAreJudgedLikeTheWindow)
     EXPECT_TRUE(Exists(file));
 }
 
+// A pulse file gives what its pulse gives, and a bad one is refused as the window refuses it.
+TEST_F(ExportTool, PulseFilesAreReadLikeTheWindow)
+{
+    for (int k = 1; k <= predefined_count; ++k) {
+        SCOPED_TRACE(k);
+        const std::string pattern = std::string(MIRAFELD_EXAMPLES) + "/" + (k < 10 ? "0" : "") + std::to_string(k) + "_*.puls";
+        const Outcome from_file = Export("--pulse " + pattern + " --log --csv -");
+        ASSERT_EQ(from_file.status, 0) << from_file.err;
+        EXPECT_EQ(from_file.out, Export("--function " + std::to_string(k) + " --log --csv -").out);
+    }
+
+    const std::string csv = dir_ + "/s.csv";
+    const std::string pulse = dir_ + "/p.puls";
+    const struct {
+        const char* content;
+        std::string message;
+    } refused[] = {
+        {"# MIRAFELD-Puls 1\n-1 0\n0 abc\n1 0\n",
+         "Die Datei \"" + pulse + "\", Zeile 3:\nIhre Eingabe   abc\nenth\u00e4lt unzul\u00e4ssige Zeichen!\n"},
+        {"# MIRAFELD-Puls 1\n-1 0\n0.5 1\n0.25 1\n1 0\n",
+         "Die Datei \"" + pulse + "\", Zeile 4:\nDie Zeiten m\u00fcssen aufsteigend eingegeben werden !\n\nHier ist   t 2 > t 3\n"},
+        {"-1 0\n1 0\n", "Die Datei \"" + pulse + "\" ist keine MIRAFELD-Impulsdatei:\nihre erste Zeile lautet nicht "
+                        "\"# MIRAFELD-Puls 1\".\n"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.content);
+        std::ofstream(pulse, std::ios::binary) << r.content;
+        const Outcome run = Export("--pulse '" + pulse + "' --csv '" + csv + "'");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, r.message);
+        EXPECT_FALSE(Exists(csv));
+    }
+    const Outcome missing = Export("--pulse '" + dir_ + "/fehlt.puls' --csv '" + csv + "'");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err, "Die Datei \"" + dir_ + "/fehlt.puls\" kann nicht gelesen werden: sie ist nicht vorhanden.\n");
+
+    // The pulse file named as an output too is refused before anything is written.
+    std::ofstream(pulse, std::ios::binary) << "# MIRAFELD-Puls 1\n-1 0\n0 1\n1 0\n";
+    ASSERT_EQ(::symlink("p.puls", (dir_ + "/bild.png").c_str()), 0);
+    for (const std::string& outputs : {"--csv '" + pulse + "'", "--csv - --image '" + dir_ + "/bild.png'"}) {
+        SCOPED_TRACE(outputs);
+        const Outcome run = Export("--pulse '" + pulse + "' " + outputs);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("Die Impulsdatei ist zugleich eine Ausgabe"), std::string::npos) << run.err;
+        EXPECT_EQ(Slurp(pulse), "# MIRAFELD-Puls 1\n-1 0\n0 1\n1 0\n");
+    }
+}
+
 TEST_F(ExportTool, UsageErrorsAndHelp)
 {
     for (const char* args : {"", "--function 0 --csv -", "--function 16 --csv -", "--function 1",
-                             "--function 1 --points 0:0,1:0 --csv -", "--bogus", "--csv"}) {
+                             "--function 1 --points 0:0,1:0 --csv -", "--pulse p.puls --points 0:0,1:0 --csv -",
+                             "--function 1 --pulse p.puls --csv -", "--pulse", "--bogus", "--csv"}) {
         SCOPED_TRACE(args);
         const Outcome run = Export(args);
         EXPECT_EQ(run.status, 2);
@@ -153,7 +202,7 @@ TEST_F(ExportTool, UsageErrorsAndHelp)
     }
     const Outcome help = Export("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* word : {"--function", "--points", "--log", "--csv", "--image", "--invert"}) {
+    for (const char* word : {"--function", "--points", "--pulse", "--log", "--csv", "--image", "--invert"}) {
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     }
 }

@@ -1,7 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "signal/number_text.h"
 
+#include <quadmath.h>
+
 #include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -20,6 +26,56 @@ TEST(FormatValue, SignAndZero)
         {-0.000001L, "-0.00000"},
     };
     for (const auto& c : cases) EXPECT_EQ(Format_value(c.x), c.text) << static_cast<double>(c.x);
+}
+
+// The shown text where it is exact, the fewest more digits where not.
+TEST(FormatValueExact, ShownTextOrTheShortestExactOne)
+{
+    const struct {
+        long double x;
+        const char* text;
+    } cases[] = {
+        {0.25L, "+0.25000"},
+        {-1.0L, "-1.00000"},
+        {0.0L, "+0.000"},
+        {-0.0L, "-0.000"},
+        {0.001L, "+0.00100"},
+        {0.3827L, "+0.38270"},
+        {-0.6666666667L, "-0.6666666667"},
+        {0.333333333333L, "+0.333333333333"},
+        {0.125L, "+0.12500"},
+        {0.000001L, "+0.000001"},
+        {1e-30L, "+1e-30"},
+        {-2.5e-26L, "-2.5e-26"},
+        {0.1, "+0.10000000000000000555"},  // the double nearest 0.1: 1.1e-21 off, half an ulp is 3.4e-21
+        {0.999999999999999999946L, "+0.99999999999999999995"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Format_value_exact(c.x), c.text);
+    }
+}
+
+// Every text denotes its value: checked with the 113-bit reading of libquadmath, not with the
+// program's own parser, and read back by the parser bit for bit.
+TEST(FormatValueExact, TextsDenoteTheirValueExactly)
+{
+    std::mt19937_64 rng(20240516);
+    std::uniform_int_distribution<int> exponent(-80, 0);
+    for (int n = 0; n < 5000; ++n) {
+        // Random significand bits in -1..1, now and then far below the panel's five decimals.
+        const long double x = std::ldexp(static_cast<long double>(rng() | (1ull << 63)), -63 + exponent(rng)) *
+                              (n % 2 == 0 ? 1 : -1);
+        const std::string text = Format_value_exact(x);
+        SCOPED_TRACE(text);
+        const __float128 q = strtoflt128(text.c_str(), nullptr);
+        const __float128 half_ulp = (static_cast<__float128>(std::nextafter(std::fabs(x), 2.0L)) - std::fabs(x)) / 2;
+        ASSERT_LE(fabsq(q - static_cast<__float128>(x)), half_ulp);
+        const ValueText back = Parse_value(text);
+        ASSERT_EQ(back.status, ValueTextStatus::ok);
+        ASSERT_EQ(std::memcmp(&back.value, &x, 10), 0);
+        ASSERT_LE(text.size(), 28u);
+    }
 }
 
 TEST(FormatSci, ThreeExponentDigits)

@@ -16,6 +16,7 @@
 
 #include "files/atomic_write.h"
 #include "files/picture_file.h"
+#include "files/pulse_file.h"
 #include "files/spectrum_csv.h"
 #include "signal/number_text.h"
 #include "signal/points_text.h"
@@ -31,6 +32,7 @@ const char* const usage = R"(Aufruf:
   mirafeld-export --function K [--log] [--csv DATEI] [--image DATEI [--scale S]] [--invert]
   mirafeld-export --points "t1:u1,t2:u2,..." [--log] [--csv DATEI] [--image DATEI [--scale S]]
                   [--invert]
+  mirafeld-export --pulse DATEI.puls [--log] [--csv DATEI] [--image DATEI [--scale S]] [--invert]
 
 Berechnet das Spektrum U(f) eines Spannungsimpulses U(t) wie das Programm MIRAFELD und
 schreibt es ohne Fenster in Dateien.
@@ -39,6 +41,9 @@ schreibt es ohne Fenster in Dateien.
   --points LISTE  eigene Stützstellen t:u (Zeit in s, Spannung in V, je -1 ... +1, Punkt als
                   Dezimaltrennzeichen), durch Kommas getrennt, 2 bis 20 Stück; geprüft wie im
                   Fenster (erste und letzte Spannung 0 V, aufsteigende Zeiten, ...)
+  --pulse DATEI   der Impuls aus einer Impulsdatei (.puls, wie das Fenster sie speichert:
+                  erste Zeile "# MIRAFELD-Puls 1", dann je Zeile t und u), geprüft wie im
+                  Fenster
   --log           Betrag in dB (-60 dB ... 0 dB) statt linear (0 ... 1)
   --csv DATEI     Spektrum als CSV, "-" für die Standardausgabe: Kommentarzeilen
                   "# U_abs_max=..." und "# U_range=...", Kopfzeile
@@ -51,14 +56,15 @@ schreibt es ohne Fenster in Dateien.
   --help          diese Hilfe
   --version       die Versionsnummer
 
-Rückgabewert: 0 bei Erfolg, 2 bei unzulässiger Eingabe (die Meldung steht auf der
-Standardfehlerausgabe, keine Datei wird geschrieben), 1 wenn eine Datei nicht geschrieben
-werden konnte.
+Rückgabewert: 0 bei Erfolg, 2 bei unzulässiger Eingabe (auch einer Impulsdatei, die nicht
+gelesen werden kann; die Meldung steht auf der Standardfehlerausgabe, keine Datei wird
+geschrieben), 1 wenn eine Datei nicht geschrieben werden konnte.
 )";
 
 struct Options {
     std::optional<int> function;
     std::optional<std::string> points;
+    std::optional<std::string> pulse;
     bool log = false;
     bool invert = false;
     std::optional<std::string> csv;
@@ -104,7 +110,7 @@ std::optional<std::string> Parse_options(int argc, char** argv, Options& o)
             if (fault != std::errc() || end != v->data() + v->size() || !(s >= 1 && s <= 8))
                 return "--scale erwartet eine Zahl von 1 bis 8 statt \"" + *v + "\".";
             o.scale = s;
-        } else if (a == "--function" || a == "--points" || a == "--csv" || a == "--image") {
+        } else if (a == "--function" || a == "--points" || a == "--pulse" || a == "--csv" || a == "--image") {
             const auto v = value();
             if (!v) return "Zur Option " + a + " fehlt der Wert.";
             if (a == "--function") {
@@ -115,6 +121,8 @@ std::optional<std::string> Parse_options(int argc, char** argv, Options& o)
                 o.function = k.value;
             } else if (a == "--points") {
                 o.points = *v;
+            } else if (a == "--pulse") {
+                o.pulse = *v;
             } else if (a == "--csv") {
                 o.csv = *v;
             } else {
@@ -125,8 +133,8 @@ std::optional<std::string> Parse_options(int argc, char** argv, Options& o)
         }
     }
     if (o.help || o.version) return std::nullopt;
-    if (o.function.has_value() == o.points.has_value()) {
-        return "Genau eine der Optionen --function und --points ist anzugeben (siehe --help).";
+    if (o.function.has_value() + o.points.has_value() + o.pulse.has_value() != 1) {
+        return "Genau eine der Optionen --function, --points und --pulse ist anzugeben (siehe --help).";
     }
     if (!o.csv && !o.image) return "Keine Ausgabe gew\u00e4hlt: --csv oder --image angeben.";
     if (o.scale && !o.image) return "--scale gilt nur zusammen mit --image.";
@@ -162,6 +170,10 @@ int main(int argc, char** argv)
     SupportTable table;
     if (options.function) {
         Load_signal(table, static_cast<unsigned>(*options.function - 1));
+    } else if (options.pulse) {
+        const PulseReading pulse = Read_pulse_file(*options.pulse);
+        if (!pulse.ok) return Fail(pulse.message, exit_rejected);
+        table = pulse.table;
     } else if (const auto refusal = Table_from_points(*options.points, table)) {
         return Fail(*refusal, exit_rejected);
     }
@@ -182,6 +194,11 @@ int main(int argc, char** argv)
     if (options.csv && options.image &&
         Same_file(csv_to_stdout ? "/dev/stdout" : *options.csv, *options.image)) {
         return Fail("--csv und --image nennen dieselbe Datei: " + *options.image, exit_rejected);
+    }
+    // The pulse file is no output: writing over it would lose the pulse.
+    if (options.pulse && ((options.csv && Same_file(csv_to_stdout ? "/dev/stdout" : *options.csv, *options.pulse)) ||
+                          (options.image && Same_file(*options.image, *options.pulse)))) {
+        return Fail("Die Impulsdatei ist zugleich eine Ausgabe: " + *options.pulse, exit_rejected);
     }
 
     std::string csv_text;
