@@ -19,15 +19,18 @@
 // avg being the mean of sinc = sin(z) / z over z_c -+ L / 2. Nothing in it divides by b - a,
 // so a ramp of picoseconds (a jump in t_calc) costs no digits, and a segment of length 0 gives
 // du * S_a, a jump. avg is (S_a - S_b) / L on long segments; on short ones that difference
-// would lose the digits that L lacks, so there the mean is integrated directly.
+// would lose the digits that L lacks, so there the mean is integrated directly. Si (GSL) and
+// the sines are taken in double precision: every term is of order 1 (times |z_c| at most), so
+// u_F is exact to about 1e-16 V times the largest |omega (t - t_calc[i])|, and like F itself
+// near F = 0, where each term is of order omega.
 
 namespace {
 
 constexpr long double pi = std::numbers::pi_v<long double>;
 
-// Segments shorter than this in omega * t have their mean of sinc integrated; the 6-point
+// Segments whose |L| is at most this have their mean of sinc integrated; the 6-point
 // Gauss-Legendre rule is then exact to about 1e-17 (its error bound is about
-// 2e-16 * L^12 / 13).
+// 2e-16 * L^12 / 13). Longer ones lose at most |z_c| / |L| < |z_c| ulps in (S_a - S_b) / L.
 constexpr long double longest_integrated = 1.0L;
 constexpr int gauss_points = 6;
 
@@ -38,11 +41,11 @@ double Sinc(double z)
 
 // What a segment contributes that does not depend on t.
 struct Segment {
-    int i = 0;                    // from point i to i + 1
-    long double du = 0.0L;        // u[i + 1] - u[i], V
-    long double middle = 0.0L;    // (t_calc[i] + t_calc[i + 1]) / 2, s
-    long double length = 0.0L;    // omega (t_calc[i + 1] - t_calc[i])
-    long double sinc_half = 0.0L; // sinc(length / 2)
+    int i = 0;                     // from point i to i + 1
+    long double du = 0.0L;         // u[i + 1] - u[i], V
+    long double middle = 0.0L;     // (t_calc[i] + t_calc[i + 1]) / 2, s
+    long double length = 0.0L;     // omega (t_calc[i + 1] - t_calc[i])
+    long double sinc_half = 0.0L;  // sinc(length / 2)
 };
 
 }  // namespace

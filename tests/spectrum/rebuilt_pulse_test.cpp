@@ -123,7 +123,8 @@ struct QuadRule {
 
 // u_F at each time as its definition reads: 2 * integral over f = 0..F of
 // Re(U(2 pi f) exp(j 2 pi f t)) df, composite 20-point Gauss-Legendre in quadruple precision,
-// with panels short enough that no exponential turns by more than 3 rad in one.
+// with panels short enough that no exponential turns by more than 6 rad in one (the rule
+// is then exact to about 1e-38).
 std::vector<quad> Reference(const SupportTable& table, long double F, const std::vector<long double>& times)
 {
     static const QuadRule rule;
@@ -131,7 +132,7 @@ std::vector<quad> Reference(const SupportTable& table, long double F, const std:
     for (long double t : times) {
         for (int i = 1; i <= table.nstuetz; ++i) reach = std::max(reach, fabsq(static_cast<quad>(t) - table.t_calc[i]));
     }
-    const int panels = std::max(1, static_cast<int>(ceilq(2 * pi_q * F * reach / 3)));
+    const int panels = std::max(1, static_cast<int>(ceilq(2 * pi_q * F * reach / 6)));
     const quad width = static_cast<quad>(F) / panels;
     std::vector<quad> result(times.size(), 0);
     for (int p = 0; p < panels; ++p) {
