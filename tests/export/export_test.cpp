@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include "spectrum/rebuilt_pulse.h"
 #include "spectrum/spectrum.h"
+#include "timeplot/time_geometry.h"
 
 namespace {
 
@@ -228,6 +230,59 @@ TEST_F(ExportTool, ImageWithoutADisplay)
     const Outcome bad = Export("--function 1 --image '" + dir_ + "/p.gif'");
     EXPECT_EQ(bad.status, 2);  // an argument, checked before anything is written
     EXPECT_FALSE(Exists(dir_ + "/p.gif"));
+}
+
+// The rebuilt pulse on the U(t) diagram's columns, the values the window computes for them,
+// read back exactly, under the German locale as well.
+TEST_F(ExportTool, RebuiltPulseOnTheDiagramsColumns)
+{
+    const long double F = 2.5L;
+    const Outcome run = Export("--function 15 --rebuild 2.5 --csv -", "de_DE.UTF-8");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const time_geometry::TimeDiagram& diagram = time_geometry::signal_diagram;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 2u + static_cast<std::size_t>(diagram.plot_width()) + 1);
+    EXPECT_EQ(lines[0], "# F_Hz=2.50000000000000000000e+00");
+    EXPECT_EQ(lines[1], "j,t_s,U,u_F");
+
+    SupportTable table;
+    Load_signal(table, 14);
+    for (int j = 0; j <= diagram.plot_width(); ++j) {
+        std::istringstream row(lines[static_cast<std::size_t>(j + 2)]);
+        std::vector<std::string> cells;
+        for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
+        ASSERT_EQ(cells.size(), 4u) << j;
+        EXPECT_EQ(cells[0], std::to_string(j));
+        const long double t = diagram.t_of_sample(j);
+        EXPECT_EQ(strtold(cells[1].c_str(), nullptr), t) << j;
+        EXPECT_EQ(strtold(cells[2].c_str(), nullptr), U_of_t(table, t)) << j;
+        EXPECT_EQ(strtold(cells[3].c_str(), nullptr), Rebuilt_pulse_at(table, F, t)) << j;
+    }
+}
+
+TEST_F(ExportTool, RebuildIsRefusedWithItsReason)
+{
+    const std::string csv = "'" + dir_ + "/r.csv'", png = "'" + dir_ + "/r.png'";
+    const struct {
+        std::string args;
+        const char* message_part;
+    } refused[] = {
+        {"--rebuild -0.5 --csv " + csv, "--rebuild erwartet eine Frequenz in Hz von 0 bis 1000 statt \"-0.5\"."},
+        {"--rebuild 1000.01 --csv " + csv, "statt \"1000.01\""},
+        {"--rebuild 2,5 --csv " + csv, "statt \"2,5\""},
+        {"--rebuild nan --csv " + csv, "statt \"nan\""},
+        {"--rebuild 2 --image " + png, "--rebuild gilt nur zusammen mit --csv."},
+        {"--csv " + csv + " --rebuild", "Zur Option --rebuild fehlt der Wert."},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.args);
+        const Outcome run = Export("--function 2 " + r.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(r.message_part), std::string::npos) << run.err;
+        EXPECT_FALSE(Exists(dir_ + "/r.csv"));
+        EXPECT_FALSE(Exists(dir_ + "/r.png"));
+    }
+    EXPECT_NE(Export("--help").out.find("--rebuild F"), std::string::npos);
 }
 
 // The targets of the write tests live in a folder of their own, so that a left-over temporary

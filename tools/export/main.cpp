@@ -17,6 +17,7 @@
 #include "files/atomic_write.h"
 #include "files/picture_file.h"
 #include "files/pulse_file.h"
+#include "files/rebuilt_pulse_csv.h"
 #include "files/spectrum_csv.h"
 #include "signal/number_text.h"
 #include "signal/points_text.h"
@@ -29,10 +30,12 @@ constexpr int exit_rejected = 2;  // bad arguments or a pulse the window would r
 constexpr int exit_io = 1;        // a file could not be written
 
 const char* const usage = R"(Aufruf:
-  mirafeld-export --function K [--log] [--csv DATEI] [--image DATEI [--scale S]] [--invert]
-  mirafeld-export --points "t1:u1,t2:u2,..." [--log] [--csv DATEI] [--image DATEI [--scale S]]
+  mirafeld-export --function K [--log] [--rebuild F] [--csv DATEI] [--image DATEI [--scale S]]
                   [--invert]
-  mirafeld-export --pulse DATEI.puls [--log] [--csv DATEI] [--image DATEI [--scale S]] [--invert]
+  mirafeld-export --points "t1:u1,t2:u2,..." [--log] [--rebuild F] [--csv DATEI]
+                  [--image DATEI [--scale S]] [--invert]
+  mirafeld-export --pulse DATEI.puls [--log] [--rebuild F] [--csv DATEI]
+                  [--image DATEI [--scale S]] [--invert]
 
 Berechnet das Spektrum U(f) eines Spannungsimpulses U(t) wie das Programm MIRAFELD und
 schreibt es ohne Fenster in Dateien.
@@ -49,6 +52,11 @@ schreibt es ohne Fenster in Dateien.
                   "# U_abs_max=..." und "# U_range=...", Kopfzeile
                   k,f_Hz,omega,U_re,U_im,U_abs,U_phi und 1000 Zeilen k = 1 ... 1000;
                   jede Zahl mit 21 gültigen Ziffern
+  --rebuild F     mit --csv statt des Spektrums den aus dem Spektrum von -F bis +F wieder
+                  aufgebauten Impuls u_F(t) (F in Hz, 0 ... 1000): Kommentarzeile
+                  "# F_Hz=...", Kopfzeile j,t_s,U,u_F und 346 Zeilen j = 0 ... 345, je eine
+                  Bildspalte des Diagramms U(t) von -1.2 s bis +1.2 s mit der Zeit, U(t) und
+                  u_F(t); jede Zahl mit 21 gültigen Ziffern
   --image DATEI   das Bild (806 x 714 Pixel) als .png oder .bmp (nach der Endung)
   --scale S       das Bild S-fach aufgelöst (1 bis 8, z. B. 2 für 1612 x 1428 Pixel), mit
                   entsprechend feineren Linien und Schriften, für Folien und Arbeitsblätter
@@ -70,6 +78,7 @@ struct Options {
     std::optional<std::string> csv;
     std::optional<std::string> image;
     std::optional<double> scale;
+    std::optional<long double> rebuild;
     bool help = false;
     bool version = false;
 };
@@ -110,6 +119,13 @@ std::optional<std::string> Parse_options(int argc, char** argv, Options& o)
             if (fault != std::errc() || end != v->data() + v->size() || !(s >= 1 && s <= 8))
                 return "--scale erwartet eine Zahl von 1 bis 8 statt \"" + *v + "\".";
             o.scale = s;
+        } else if (a == "--rebuild") {
+            const auto v = value();
+            if (!v) return "Zur Option " + a + " fehlt der Wert.";
+            const ValueText F = Parse_value(*v);
+            if (F.status != ValueTextStatus::ok || !(F.value >= 0 && F.value <= 1000))
+                return "--rebuild erwartet eine Frequenz in Hz von 0 bis 1000 statt \"" + *v + "\".";
+            o.rebuild = F.value;
         } else if (a == "--function" || a == "--points" || a == "--pulse" || a == "--csv" || a == "--image") {
             const auto v = value();
             if (!v) return "Zur Option " + a + " fehlt der Wert.";
@@ -138,6 +154,7 @@ std::optional<std::string> Parse_options(int argc, char** argv, Options& o)
     }
     if (!o.csv && !o.image) return "Keine Ausgabe gew\u00e4hlt: --csv oder --image angeben.";
     if (o.scale && !o.image) return "--scale gilt nur zusammen mit --image.";
+    if (o.rebuild && !o.csv) return "--rebuild gilt nur zusammen mit --csv.";
     if ((o.csv && o.csv->empty()) || (o.image && o.image->empty())) {
         return "Ein leerer Dateiname ist nicht zul\u00e4ssig.";
     }
@@ -203,10 +220,14 @@ int main(int argc, char** argv)
 
     std::string csv_text;
     if (options.csv) {
-        Spectrum spectrum;
-        Compute_spectrum(table, linear_scale, spectrum);
         std::ostringstream out;
-        Write_spectrum_csv(out, spectrum);
+        if (options.rebuild) {
+            Write_rebuilt_pulse_csv(out, table, *options.rebuild);
+        } else {
+            Spectrum spectrum;
+            Compute_spectrum(table, linear_scale, spectrum);
+            Write_spectrum_csv(out, spectrum);
+        }
         csv_text = out.str();
     }
     std::string picture_bytes;
