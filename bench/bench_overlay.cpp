@@ -24,13 +24,13 @@ void Run_sweep(benchmark::State& state, const std::vector<QPoint>& sweep, bool e
     const DisplayState display;
     QImage picture = New_picture_image(display);
     Canvas canvas(picture);
-    Spectrum spectrum;
+    ShownPicture shown{true, table, {}, display};
     Paint_background(canvas, display, client_width, client_height);
     Draw_time_signal(canvas, table, display);
-    Draw_spectrum(canvas, table, display, spectrum);
+    Draw_spectrum(canvas, table, display, shown.spectrum);
 
     OverlayView view;
-    view.Set_shown(table, spectrum, display);
+    view.Set_shown(shown);
     view.Set_explaining(explaining);
     QImage screen = picture.copy();
     std::size_t i = 0;

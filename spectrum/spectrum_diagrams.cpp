@@ -191,6 +191,11 @@ void Draw_spectrum(Canvas& canvas, const SupportTable& table, const DisplayState
     } else {
         Compute_spectrum(table, display.linear_scale, spectrum);
     }
+    Draw_spectrum_diagrams(canvas, spectrum, display);
+}
+
+void Draw_spectrum_diagrams(Canvas& canvas, const Spectrum& spectrum, const DisplayState& display)
+{
     const TColor draw_colour = display.draw_colour;
 
     // The bottom frame holds both the magnitude and the phase diagram.

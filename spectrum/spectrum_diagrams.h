@@ -14,3 +14,5 @@ struct SpectrumCache;
 // With a cache, the spectrum reuses the sines and cosines of times it has seen (the same bits).
 void Draw_spectrum(Canvas& canvas, const SupportTable& table, const DisplayState& display,
                    Spectrum& spectrum, SpectrumCache* cache = nullptr);
+// The drawing half of Draw_spectrum, for a spectrum computed with display.linear_scale.
+void Draw_spectrum_diagrams(Canvas& canvas, const Spectrum& spectrum, const DisplayState& display);

@@ -4,23 +4,12 @@
 #pragma once
 
 #include <QString>
-#include <QWidget>
 
-class TForm1;
+class QWidget;
 
-// Names and describes every control of form; called once, after they are built.
-void Name_controls(TForm1& form);
-
-// The picture's stand-in for assistive tools: an invisible widget over the picture area of the
-// form (client columns 210..1018, rows 0..713) in the role of a graphic, named
-// "Bild: Zeitfunktion und Spektrum". It paints nothing, takes neither mouse nor keyboard and
-// lies below every other child.
-class PictureItem : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit PictureItem(QWidget* form);
-};
+// Names and describes every control of the window, found by their object names; called once,
+// after they are built.
+void Name_controls(QWidget& window);
 
 // What the picture shows, for its description.
 struct PictureFacts {
@@ -35,6 +24,3 @@ struct PictureFacts {
 // The picture's description: the function (or "eigene Eingabe"), the magnitude scale, |U max|
 // as the picture writes it, and where each diagram lies; or that nothing is drawn.
 QString Picture_description(const PictureFacts& facts);
-
-// Describes what form's picture shows now (drawn: just drawn by the redraw cycle, else cleared).
-void Describe_picture(TForm1& form, bool drawn);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <clocale>
+#include <cmath>
 
 #include <QComboBox>
 #include <QEvent>
@@ -28,6 +29,7 @@
 #include "app/picture/point_drag.h"
 #include "canvas/picture.h"
 #include "signal/number_text.h"
+#include "spectrum/spectrum_cache.h"
 #include "spectrum/spectrum_diagrams.h"
 #include "timeplot/time_diagrams.h"
 
@@ -77,15 +79,15 @@ QString To_qstring(const std::string& s)
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent)
-    : QWidget(parent), picture_(New_picture_image(display_)), canvas_(picture_)
+TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     exit_focus_ = New_exit_focus();
     setFont(Arial(11));
     setFixedSize(client_width, client_height);
-    // paintEvent covers the whole client area with the picture.
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // The picture covers the whole client area, below every control made after it.
+    picture_ = new PictureWidget(this);
+    connect(picture_, &PictureWidget::Needs_drawing, this, &TForm1::Draw_picture);
 
     RGlinear = new RadioGroup({QStringLiteral("linear ( 0 ... 1 )"),
                                QStringLiteral("log. ( -60 dB ... 0 dB )")},
@@ -160,12 +162,10 @@ TForm1::TForm1(QWidget* parent)
     for (qsizetype k = 1; k < order.size(); ++k) setTabOrder(order[k - 1], order[k]);
     Connect_entry_events();
     Name_controls(*this);
-    new PictureItem(this);
 
-    overlay_ = new PictureOverlay(*this, picture_, [this] {
-        Paint_background(canvas_, display_, client_width, client_height);
+    overlay_ = new PictureOverlay(*picture_, [this] {
+        Paint_background(picture_->Drawing(), display_, client_width, client_height);
         Draw_picture();
-        update();
     });
     point_drag_ = New_point_drag();
     history_keys_ = new HistoryKeys(
@@ -193,33 +193,6 @@ bool TForm1::event(QEvent* event)
         return handled;
     }
     return QWidget::event(event);
-}
-
-void TForm1::paintEvent(QPaintEvent* event)
-{
-    // On a screen of another scale the same picture is drawn again at its resolution.
-    if (Fit_picture_to_screen()) {
-        const QRect frame = frameGeometry();
-        Paint_background(canvas_, display_, frame.width(), frame.height());
-        if (picture_drawn_) Draw_picture();
-    }
-    QPainter painter(this);
-    if (picture_.devicePixelRatio() == 1.0) {
-        painter.drawImage(event->rect().topLeft(), picture_, event->rect());
-    } else {
-        // Its device pixel ratio is the screen's: one image pixel on each screen pixel.
-        painter.drawImage(QPoint(0, 0), picture_);
-    }
-    overlay_->Paint(painter);
-}
-
-bool TForm1::Fit_picture_to_screen()
-{
-    const double scale = Picture_scale(devicePixelRatioF());
-    if (scale == canvas_.Scale()) return false;
-    picture_ = New_picture_image(display_, scale);
-    canvas_.Set_scale(scale);
-    return true;
 }
 
 void TForm1::Form_aktiv()
@@ -266,9 +239,7 @@ void TForm1::Redraw_all()
     // Show_values derives t_calc, which both diagrams read.
     Show_values();
     Draw_picture();
-    picture_drawn_ = true;
-    Describe_picture(*this, true);
-    update();
+    Describe_picture(true);
     if (focused != nullptr && RGlinear->isAncestorOf(focused) && focusWidget() != focused) {
         focused->setFocus(Qt::OtherFocusReason);
     }
@@ -276,26 +247,37 @@ void TForm1::Redraw_all()
 
 void TForm1::Draw_picture()
 {
-    Draw_time_signal(canvas_, table_, display_);
+    Canvas& canvas = picture_->Drawing();
+    Draw_time_signal(canvas, table_, display_);
+    Spectrum& spectrum = picture_->Spectrum_to_fill();
+    Compute_spectrum(table_, display_.linear_scale, spectrum, *spectrum_cache_);
     // The frames of a drag are one change of the table, not one each.
     const bool dragging = point_drag_ != nullptr && point_drag_->Dragging();
-    overlay_->Before_spectrum(canvas_, table_, display_,
+    overlay_->Before_spectrum(canvas, table_, spectrum, display_,
                               dragging ? &point_drag_->Table_at_grab() : nullptr);
-    Draw_spectrum(canvas_, table_, display_, spectrum_, spectrum_cache_.get());
-    overlay_->Picture_shown(table_, spectrum_, display_);
+    Draw_spectrum_diagrams(canvas, spectrum, display_);
+    picture_->Set_drawn(table_, display_);
 }
 
 void TForm1::Clear_picture()
 {
-    overlay_->Picture_cleared();
     RGlinear->setVisible(false);
-    // The outer size covers the client area with room to spare.
-    const QRect frame = frameGeometry();
-    Fit_picture_to_screen();
-    Paint_background(canvas_, display_, frame.width(), frame.height());
-    picture_drawn_ = false;
-    Describe_picture(*this, false);
-    update();
+    picture_->Clear(display_);
+    Describe_picture(false);
+}
+
+void TForm1::Describe_picture(bool drawn)
+{
+    PictureFacts facts;
+    facts.drawn = drawn;
+    facts.function = CBwahl->currentIndex() >= 0 ? CBwahl->currentText().trimmed() : QString();
+    facts.nstuetz = table_.nstuetz;
+    facts.linear_scale = display_.linear_scale;
+    facts.white_background = display_.white_background;
+    // In the logarithmic scale the spectrum keeps the peak's level in dB.
+    const long double peak = Current_spectrum().U_abs_max;
+    facts.U_abs_max_Vs = facts.linear_scale ? peak : std::pow(10.0L, peak / 20);
+    picture_->Describe(Picture_description(facts));
 }
 
 void TForm1::Show_values()

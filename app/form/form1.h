@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "app/picture/picture_widget.h"
 #include "canvas/canvas.h"
 #include "canvas/colours.h"
 #include "signal/one_based.h"
@@ -78,12 +79,13 @@ public:
     // The form's background colour, which is the picture's.
     TColor Color() const { return Background_colour(display_); }
     // The picture at the screen's device pixel ratio (the image's devicePixelRatio).
-    const QImage& Picture() const { return picture_; }
-    const Spectrum& Current_spectrum() const { return spectrum_; }
+    const QImage& Picture() const { return picture_->Image(); }
+    PictureWidget& Picture_widget() const { return *picture_; }
+    const Spectrum& Current_spectrum() const { return picture_->Shown().spectrum; }
     const SupportTable& Table() const { return table_; }
     const DisplayState& Display() const { return display_; }
     // True while the picture shows the table (drawn by the redraw cycle, not cleared since).
-    bool Picture_shows_table() const { return picture_drawn_; }
+    bool Picture_shows_table() const { return picture_->Shown().drawn; }
     // A change of the table made in the picture (form1_drag.cpp): stored like a typed entry
     // (the function list shows no item), drawn by the redraw cycle and recorded in the history,
     // except a drag's frames: the drag records them as one step when it ends.
@@ -121,7 +123,6 @@ protected:
     bool event(QEvent* event) override;
     // Tab, Shift+Tab and Enter: the focused edit is judged before the focus moves.
     bool focusNextPrevChild(bool next) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     ExitFocus* New_exit_focus();
@@ -129,12 +130,10 @@ private:
     void Attach_entry_handlers(ValueEdit* edit, bool count);
     void Connect_entry_events();
 
-    // Sizes the picture for the screen's device pixel ratio; true when it changed (the picture
-    // is then blank).
-    bool Fit_picture_to_screen();
-
-    // The time diagrams and the spectrum on the cleared picture (no repaint requested).
+    // The time diagrams and the spectrum on the cleared picture.
     void Draw_picture();
+    // Tells screen readers what the picture shows (drawn: just drawn, else cleared).
+    void Describe_picture(bool drawn);
 
     // Before the panel, the list or the history changes the table: a drag under way ends
     // first, as its own step.
@@ -152,13 +151,10 @@ private:
 
     ExitFocus* exit_focus_;  // judges the value and count edits when they are left
     SupportTable table_;
-    Spectrum spectrum_;
     // sin and cos of the support times, kept between redraws: a drag recomputes one point's.
     std::unique_ptr<SpectrumCache> spectrum_cache_ = std::make_unique<SpectrumCache>();
     DisplayState display_;
-    QImage picture_;              // the whole client area; paintEvent shows it
-    Canvas canvas_;               // draws into picture_
-    bool picture_drawn_ = false;  // the diagrams are on it (not just cleared)
+    PictureWidget* picture_;  // the whole client area, below the panel and the scale switch
     bool started_ = false;
     PictureOverlay* overlay_ = nullptr;  // read-outs over the picture and its context menu
     PointDrag* point_drag_ = nullptr;    // drags, inserts and deletes support points in U(t)

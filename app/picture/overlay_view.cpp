@@ -159,9 +159,13 @@ std::array<long double, part_samples> Products(const TimeDiagram& d,
 // curve (3 px wide, as the picture draws it) nor the product, as near the top right corner as
 // that allows, and off the title and the range text where there is room. Where no place is
 // free, the one that hides the fewest columns of curve and product.
+// reach: how many sample columns on each side a column's curve may come from (2 where the curve
+// has vertical jumps, whose 3 px pen spills into the next column); keep_off: more places to
+// keep off as if they were curve.
 QRect Place_area_box(const TimeDiagram& d, QSize size,
                      const std::array<long double, part_samples>& samples,
-                     const std::array<long double, part_samples>& products)
+                     const std::array<long double, part_samples>& products, int reach = 1,
+                     const QList<QRect>& keep_off = {})
 {
     struct Rows {
         int lo;
@@ -186,12 +190,15 @@ QRect Place_area_box(const TimeDiagram& d, QSize size,
         // The curve: the segments reaching this column and its neighbours, the pen's width on.
         int lo = INT_MAX;
         int hi = INT_MIN;
-        for (int i = j - 1; i <= j + 1; ++i) {
+        for (int i = j - reach; i <= j + reach; ++i) {
             if (i < 0 || i >= part_samples) continue;
             lo = std::min({lo, curve_y(i), i == 0 ? zero_y : curve_y(i - 1)});
             hi = std::max({hi, curve_y(i), i == 0 ? zero_y : curve_y(i - 1)});
         }
         if (lo <= hi) rows.push_back({lo - 2, hi + 2, covers_curve});
+        for (const QRect& r : keep_off) {
+            if (r.left() <= x && x <= r.right()) rows.push_back({r.top(), r.bottom(), covers_curve});
+        }
         if (j >= 0 && j < part_samples) {
             const int y = d.y_of_u(products[static_cast<std::size_t>(j)]);
             rows.push_back({std::min(y, zero_y), std::max(y, zero_y), covers_curve});
@@ -278,28 +285,38 @@ QRect Part_interiors()
 
 OverlayView::OverlayView() = default;
 
-void OverlayView::Set_shown(const SupportTable& table, const Spectrum& spectrum,
-                            const DisplayState& display)
+void OverlayView::Set_shown(const ShownPicture& shown)
 {
-    table_ = table;
-    spectrum_ = spectrum;
-    display_ = display;
-    has_picture_ = true;
+    shown_ = &shown;
     mode_ = Mode::hidden;
     area_k_ = 0;
     const TimeDiagram& d = time_geometry::even_diagram;
     for (int j = 0; j < sample_count; ++j) {
         const long double t = d.t_of_sample(j);
-        const EvenOddParts parts = Even_odd_parts(table_, t);
+        const EvenOddParts parts = Even_odd_parts(shown_->table, t);
         even_samples_[static_cast<std::size_t>(j)] = parts.even;
         odd_samples_[static_cast<std::size_t>(j)] = parts.odd;
     }
+    // The legend goes where it hides the least of U(t), which the explanation does not shade.
+    const TimeDiagram& signal = time_geometry::signal_diagram;
+    std::array<long double, sample_count> pulse{};
+    for (int j = 0; j < sample_count; ++j)
+        pulse[static_cast<std::size_t>(j)] = U_of_t(shown_->table, signal.t_of_sample(j));
+    // Off the support points' markers, the time axis with its labels and the title line, too.
+    QList<QRect> keep_off = {QRect(QPoint(signal.frame_left, signal.zero_y() - 6),
+                                   QPoint(signal.frame_left + signal.frame_width, signal.zero_y() + 17)),
+                             QRect(signal.x0() - 75, signal.frame_top + 1, 230, 17)};
+    for (int i = 1; i <= shown_->table.nstuetz; ++i) {
+        const time_geometry::PixelPoint p = time_geometry::Support_marker(shown_->table, i);
+        keep_off << Marker_rect(p.x, p.y).adjusted(-2, -2, 2, 2);
+    }
+    legend_box_ = Place_area_box(signal, Text_box_size(Legend_lines()), pulse, {}, 2, keep_off);
 }
 
 QRegion OverlayView::Clear()
 {
     QRegion old = Covered();
-    has_picture_ = false;
+    shown_ = nullptr;
     mode_ = Mode::hidden;
     return old;
 }
@@ -323,7 +340,7 @@ QRegion OverlayView::Point_at(QPoint p)
 {
     const QRegion old = Covered();
     const TimeDiagram& time = time_geometry::even_diagram;
-    const bool readable = has_picture_ && overlay_area.top() <= p.y() && p.y() <= overlay_area.bottom();
+    const bool readable = shown_ != nullptr && overlay_area.top() <= p.y() && p.y() <= overlay_area.bottom();
     mode_ = Mode::hidden;
     if (readable && spectrum_geometry::In_spectrum_columns(p.x()) && p.y() <= cursor_bottom) {
         mode_ = Mode::spectrum;
@@ -342,10 +359,10 @@ QRegion OverlayView::Point_at(QPoint p)
 
 void OverlayView::Build_spectrum_readout()
 {
-    const Spectrum& s = spectrum_;
+    const Spectrum& s = shown_->spectrum;
     const long double f = Hz_of_omega(Omega_of_k(k_));
     const long double magnitude = std::sqrt(s.U_re[k_] * s.U_re[k_] + s.U_im[k_] * s.U_im[k_]);
-    const QString scale = display_.linear_scale
+    const QString scale = shown_->display.linear_scale
                               ? QStringLiteral("%1 · |U max|").arg(Fixed(s.U_abs[k_], 4))
                               : Level_text(s.U_abs[k_]);
     lines_ = {QStringLiteral("f = %1 Hz").arg(Fixed(f, 4)),
@@ -355,7 +372,7 @@ void OverlayView::Build_spectrum_readout()
               QStringLiteral("φ = %1°").arg(Fixed(s.U_phi[k_], 2))};
     if (explaining_ && area_k_ != k_) {
         const long double omega = Omega_of_k(k_);
-        const ProductAreas areas = Product_areas(table_, omega);
+        const ProductAreas areas = Product_areas(shown_->table, omega);
         area_re_ = areas.re;
         area_im_ = areas.im;
         area_k_ = k_;
@@ -369,6 +386,13 @@ void OverlayView::Build_spectrum_readout()
     }
 }
 
+QStringList OverlayView::Legend_lines()
+{
+    return {QStringLiteral("Re U(f): Fläche von U ger · cos"),
+            QStringLiteral("Im U(f): Fläche von U ung · (−sin)"),
+            QStringLiteral("blau: über, orange: unter der Achse")};
+}
+
 QStringList OverlayView::Area_box_lines(bool real) const
 {
     return Area_lines(real, real ? area_re_ : area_im_);
@@ -378,7 +402,7 @@ void OverlayView::Build_time_readout()
 {
     const std::size_t j = static_cast<std::size_t>(time_x_ - time_geometry::even_diagram.plot_left());
     lines_ = {QStringLiteral("t = %1 s").arg(Fixed(t_, 4)),
-              QStringLiteral("U(t) = %1 V").arg(Fixed(U_of_t(table_, t_), 5)),
+              QStringLiteral("U(t) = %1 V").arg(Fixed(U_of_t(shown_->table, t_), 5)),
               QStringLiteral("U ger(t) = %1 V").arg(Fixed(even_samples_[j], 5)),
               QStringLiteral("U ung(t) = %1 V").arg(Fixed(odd_samples_[j], 5))};
 }
@@ -425,15 +449,15 @@ QRegion OverlayView::Covered() const
     if (mode_ == Mode::spectrum) {
         const int x = spectrum_geometry::x_of_k(k_);
         region += QRect(x, cursor_top, 1, cursor_bottom - cursor_top + 1);
-        for (const SpectrumCurve& c : Spectrum_curves(spectrum_, display_)) {
+        for (const SpectrumCurve& c : Spectrum_curves(shown_->spectrum, shown_->display)) {
             region += Marker_rect(x, c.diagram.y_of_v((*c.values)[k_]));
         }
-        if (explaining_) region += Part_interiors();
+        if (explaining_) region += QRegion(Part_interiors()) + legend_box_;
     } else {
         region += QRect(time_x_, cursor_top, 1, cursor_bottom - cursor_top + 1);
         const std::size_t j =
             static_cast<std::size_t>(time_x_ - time_geometry::even_diagram.plot_left());
-        region += Marker_rect(time_x_, time_geometry::signal_diagram.y_of_u(U_of_t(table_, t_)));
+        region += Marker_rect(time_x_, time_geometry::signal_diagram.y_of_u(U_of_t(shown_->table, t_)));
         region += Marker_rect(time_x_, time_geometry::even_diagram.y_of_u(even_samples_[j]));
         region += Marker_rect(time_x_, time_geometry::odd_diagram.y_of_u(odd_samples_[j]));
     }
@@ -445,7 +469,7 @@ void OverlayView::Paint_products(QPainter& painter) const
 {
     const long double omega = Omega_of_k(k_);
     // Tints that read on either background: over black, lighter and more opaque.
-    const bool white = display_.white_background;
+    const bool white = shown_->display.white_background;
     const QColor positive = white ? QColor(0, 110, 255, 110) : QColor(90, 160, 255, 200);
     const QColor negative = white ? QColor(255, 130, 0, 140) : QColor(255, 150, 40, 200);
     struct Part {
@@ -483,11 +507,12 @@ void OverlayView::Paint_products(QPainter& painter) const
         painter.setPen(QPen(negative, 1));
         painter.drawLines(down.data(), static_cast<int>(down.size()));
         painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setPen(QPen(Colour_of(display_.draw_colour, 120), 1));
+        painter.setPen(QPen(Colour_of(shown_->display.draw_colour, 120), 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawPolyline(wave);
-        Paint_text_box(painter, part.box, Area_lines(part.real, part.area), display_);
+        Paint_text_box(painter, part.box, Area_lines(part.real, part.area), shown_->display);
     }
+    Paint_text_box(painter, legend_box_, Legend_lines(), shown_->display);
 }
 
 void OverlayView::Paint(QPainter& painter) const
@@ -495,7 +520,7 @@ void OverlayView::Paint(QPainter& painter) const
     if (mode_ == Mode::hidden) return;
     painter.save();
     painter.setClipRect(overlay_area);
-    const QColor cursor_colour = Colour_of(display_.draw_colour, 150);
+    const QColor cursor_colour = Colour_of(shown_->display.draw_colour, 150);
     if (mode_ == Mode::spectrum) {
         if (explaining_) Paint_products(painter);
         const int x = spectrum_geometry::x_of_k(k_);
@@ -503,9 +528,9 @@ void OverlayView::Paint(QPainter& painter) const
         painter.setPen(QPen(cursor_colour, 1));
         painter.drawLine(x, cursor_top, x, cursor_bottom);
         painter.setRenderHint(QPainter::Antialiasing, true);
-        for (const SpectrumCurve& c : Spectrum_curves(spectrum_, display_)) {
+        for (const SpectrumCurve& c : Spectrum_curves(shown_->spectrum, shown_->display)) {
             Paint_marker(painter, x, c.diagram.y_of_v((*c.values)[k_]), c.colour,
-                         display_.draw_colour);
+                         shown_->display.draw_colour);
         }
     } else {
         painter.setRenderHint(QPainter::Antialiasing, false);
@@ -514,13 +539,13 @@ void OverlayView::Paint(QPainter& painter) const
         painter.setRenderHint(QPainter::Antialiasing, true);
         const std::size_t j =
             static_cast<std::size_t>(time_x_ - time_geometry::even_diagram.plot_left());
-        Paint_marker(painter, time_x_, time_geometry::signal_diagram.y_of_u(U_of_t(table_, t_)),
-                     signal_colour, display_.draw_colour);
+        Paint_marker(painter, time_x_, time_geometry::signal_diagram.y_of_u(U_of_t(shown_->table, t_)),
+                     signal_colour, shown_->display.draw_colour);
         Paint_marker(painter, time_x_, time_geometry::even_diagram.y_of_u(even_samples_[j]),
-                     even_colour, display_.draw_colour);
+                     even_colour, shown_->display.draw_colour);
         Paint_marker(painter, time_x_, time_geometry::odd_diagram.y_of_u(odd_samples_[j]),
-                     odd_colour, display_.draw_colour);
+                     odd_colour, shown_->display.draw_colour);
     }
-    Paint_text_box(painter, box_, lines_, display_);
+    Paint_text_box(painter, box_, lines_, shown_->display);
     painter.restore();
 }

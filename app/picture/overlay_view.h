@@ -11,10 +11,9 @@
 #include <QRegion>
 #include <QStringList>
 
+#include "app/picture/shown_picture.h"
 #include "canvas/colours.h"
 #include "canvas/picture.h"
-#include "signal/support_table.h"
-#include "spectrum/spectrum.h"
 #include "timeplot/time_geometry.h"
 
 class QPainter;
@@ -26,8 +25,9 @@ class OverlayView {
 public:
     OverlayView();
 
-    // The picture now shows this table and spectrum (copied). Hides the overlay.
-    void Set_shown(const SupportTable& table, const Spectrum& spectrum, const DisplayState& display);
+    // The picture now shows this (read where it is, which must stay until the next Set_shown or
+    // Clear). Hides the overlay.
+    void Set_shown(const ShownPicture& shown);
     // Nothing is shown (the picture was cleared). Returns the region to repaint.
     QRegion Clear();
 
@@ -57,6 +57,10 @@ public:
     // Their boxes, [0] in the even diagram and [1] in the odd one: where and what they print.
     const std::array<QRect, 2>& Area_boxes() const { return area_boxes_; }
     QStringList Area_box_lines(bool real) const;
+    // The legend of the explanation in the U(t) diagram, shown with the products: what pairs
+    // with what and what the two tints mean. Empty while it is not shown.
+    QRect Legend_box() const { return Explaining_now() ? legend_box_ : QRect(); }
+    static QStringList Legend_lines();
 
     // The region the overlay covers now.
     QRegion Covered() const;
@@ -72,10 +76,7 @@ private:
     void Paint_products(QPainter& painter) const;
     bool Explaining_now() const { return explaining_ && mode_ == Mode::spectrum; }
 
-    bool has_picture_ = false;
-    SupportTable table_;
-    Spectrum spectrum_;
-    DisplayState display_;
+    const ShownPicture* shown_ = nullptr;  // null while nothing is shown
     // U_g and U_u at the sample times of the part diagrams' columns.
     static constexpr int sample_count = time_geometry::even_diagram.plot_width() + 1;
     std::array<long double, sample_count> even_samples_{};
@@ -93,4 +94,5 @@ private:
     long double area_im_ = 0.0L;
     int area_k_ = 0;  // grid point of the areas above
     std::array<QRect, 2> area_boxes_;
+    QRect legend_box_;  // placed off the U(t) curve of the table shown
 };

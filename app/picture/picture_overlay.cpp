@@ -6,19 +6,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
-#include <QEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QShortcut>
-#include <QWidget>
 
 #include "app/dialogs/message_box.h"
 #include "app/files/picture_files.h"
+#include "app/picture/picture_widget.h"
 #include "signal/plausibility.h"
 
 namespace {
@@ -55,9 +52,8 @@ void PictureOverlay::Set_file_chooser(FileChooser chooser)
     File_chooser() = chooser ? std::move(chooser) : FileChooser(Default_file_chooser);
 }
 
-PictureOverlay::PictureOverlay(QWidget& form, const QImage& picture,
-                               std::function<void()> redraw_picture)
-    : QObject(&form), form_(form), picture_(picture), redraw_picture_(std::move(redraw_picture))
+PictureOverlay::PictureOverlay(PictureWidget& picture, std::function<void()> redraw_picture)
+    : QObject(&picture), picture_(picture), redraw_picture_(std::move(redraw_picture))
 {
     setObjectName(QStringLiteral("PictureOverlay"));
     explain_action = New_action(this, "Erklaerung",
@@ -74,13 +70,13 @@ PictureOverlay::PictureOverlay(QWidget& form, const QImage& picture,
             [this](bool on) { Update(view_.Set_explaining(on)); });
     connect(previous_action, &QAction::toggled, this, [this](bool on) {
         previous_.enabled = on;
-        if (shown_) redraw_picture_();
+        if (picture_.Shown().drawn) redraw_picture_();
     });
     connect(save_csv_action, &QAction::triggered, this, &PictureOverlay::Save_csv);
     connect(save_png_action, &QAction::triggered, this, &PictureOverlay::Save_png);
     connect(copy_action, &QAction::triggered, this, &PictureOverlay::Copy_picture);
 
-    menu_ = new QMenu(&form);
+    menu_ = new QMenu(&picture);
     menu_->setObjectName(QStringLiteral("PictureMenu"));
     menu_->addAction(explain_action);
     menu_->addAction(previous_action);
@@ -90,54 +86,46 @@ PictureOverlay::PictureOverlay(QWidget& form, const QImage& picture,
     menu_->addAction(copy_action);
     Enable_saving();
 
-    // The keyboard way to the menu; the panel's edits keep their own menus on the menu key.
-    auto* shortcut = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), &form);
-    shortcut->setContext(Qt::WindowShortcut);
-    connect(shortcut, &QShortcut::activated, this, [this] {
-        const QPoint at = overlay_area.contains(last_mouse_) ? last_mouse_ : overlay_area.center();
-        Show_menu(form_.mapToGlobal(at));
+    connect(&picture, &PictureWidget::Cleared, this, &PictureOverlay::Picture_cleared);
+    connect(&picture, &PictureWidget::Drawn, this, &PictureOverlay::Picture_drawn);
+    connect(&picture, &PictureWidget::Moved, this, &PictureOverlay::Mouse_moved);
+    connect(&picture, &PictureWidget::Left, this, &PictureOverlay::Mouse_left);
+    connect(&picture, &PictureWidget::Interrupted, this, [this](bool blocked) {
+        // A box over the window takes the mouse; losing the focus alone hides nothing.
+        if (blocked) Mouse_left();
     });
-
-    form.setMouseTracking(true);
-    form.installEventFilter(this);
-    // The mouse entering a control that lies over the form (the panel, the scale switch)
-    // leaves the picture, but the form sees no Leave event for it.
-    for (QWidget* child : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        child->installEventFilter(this);
-    }
+    connect(&picture, &PictureWidget::Painting, this,
+            [this](QPainter& painter) { view_.Paint(painter); });
+    connect(&picture, &PictureWidget::Menu_requested, this, &PictureOverlay::Show_menu);
+    connect(&picture, &PictureWidget::Menu_key, this, [this] {
+        const QPoint at = overlay_area.contains(last_mouse_) ? last_mouse_ : overlay_area.center();
+        Show_menu(picture_.mapToGlobal(at));
+    });
 }
 
 void PictureOverlay::Picture_cleared()
 {
-    shown_ = false;
     cleared_at_ = last_mouse_;
     Update(view_.Clear());
     Enable_saving();
 }
 
 void PictureOverlay::Before_spectrum(Canvas& canvas, const SupportTable& table,
-                                     const DisplayState& display,
+                                     const Spectrum& spectrum, const DisplayState& display,
                                      const SupportTable* gesture_start)
 {
     previous_.Note_table(table, gesture_start);
-    previous_.Draw(canvas, table, display);
+    previous_.Draw(canvas, spectrum, display);
 }
 
-void PictureOverlay::Picture_shown(const SupportTable& table, const Spectrum& spectrum,
-                                   const DisplayState& display)
+void PictureOverlay::Picture_drawn()
 {
-    shown_ = true;
-    table_ = table;
-    spectrum_ = spectrum;
-    display_ = display;
-    view_.Set_shown(table, spectrum, display);
+    view_.Set_shown(picture_.Shown());
     QList<QRect> obstacles;
-    for (const QWidget* child : form_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        // A child that takes no mouse (the picture's accessible item) hides nothing.
-        if (child->isVisible() && !child->testAttribute(Qt::WA_TransparentForMouseEvents) &&
-            child->geometry().intersects(overlay_area)) {
+    const QWidget* window = picture_.parentWidget();
+    for (const QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child != &picture_ && child->isVisible() && child->geometry().intersects(overlay_area))
             obstacles << child->geometry();
-        }
     }
     view_.Set_obstacles(obstacles);
     Enable_saving();
@@ -145,7 +133,8 @@ void PictureOverlay::Picture_shown(const SupportTable& table, const Spectrum& sp
 
 bool PictureOverlay::Savable() const
 {
-    return shown_ && Check_plausibility(table_).fault == PlausibilityFault::none;
+    const ShownPicture& shown = picture_.Shown();
+    return shown.drawn && Check_plausibility(shown.table).fault == PlausibilityFault::none;
 }
 
 void PictureOverlay::Enable_saving()
@@ -156,48 +145,23 @@ void PictureOverlay::Enable_saving()
     copy_action->setEnabled(savable);
 }
 
-void PictureOverlay::Paint(QPainter& painter) const
-{
-    view_.Paint(painter);
-}
-
 void PictureOverlay::Update(const QRegion& region)
 {
-    if (!region.isEmpty()) form_.update(region);
+    if (!region.isEmpty()) picture_.update(region);
 }
 
-bool PictureOverlay::eventFilter(QObject* watched, QEvent* event)
+void PictureOverlay::Mouse_moved(const QMouseEvent* event)
 {
-    if (watched != &form_) {
-        if (event->type() == QEvent::Enter) Update(view_.Hide());
-        return false;
-    }
-    switch (event->type()) {
-    case QEvent::MouseMove: {
-        const auto* move = static_cast<QMouseEvent*>(event);
-        last_mouse_ = move->position().toPoint();
-        if (QApplication::activeModalWidget() != nullptr || last_mouse_ == cleared_at_) break;
-        cleared_at_ = QPoint(-1, -1);
-        Update(view_.Point_at(last_mouse_));
-        break;
-    }
-    case QEvent::Leave:
-    case QEvent::WindowBlocked:
-        last_mouse_ = QPoint(-1, -1);
-        Update(view_.Hide());
-        break;
-    case QEvent::ContextMenu: {
-        const auto* request = static_cast<QContextMenuEvent*>(event);
-        if (request->reason() == QContextMenuEvent::Mouse && overlay_area.contains(request->pos())) {
-            Show_menu(request->globalPos());
-            return true;
-        }
-        break;
-    }
-    default:
-        break;
-    }
-    return false;
+    last_mouse_ = event->position().toPoint();
+    if (QApplication::activeModalWidget() != nullptr || last_mouse_ == cleared_at_) return;
+    cleared_at_ = QPoint(-1, -1);
+    Update(view_.Point_at(last_mouse_));
+}
+
+void PictureOverlay::Mouse_left()
+{
+    last_mouse_ = QPoint(-1, -1);
+    Update(view_.Hide());
 }
 
 void PictureOverlay::Show_menu(QPoint global)
@@ -209,8 +173,8 @@ void PictureOverlay::Show_menu(QPoint global)
 void PictureOverlay::Save_csv()
 {
     if (!Savable()) return;
-    const Spectrum spectrum = spectrum_;
-    const QString path = File_chooser()(&form_, QStringLiteral("Spektrum als CSV speichern"),
+    const Spectrum spectrum = picture_.Shown().spectrum;
+    const QString path = File_chooser()(picture_.window(), QStringLiteral("Spektrum als CSV speichern"),
                                         QStringLiteral("spektrum.csv"),
                                         QStringLiteral("CSV-Dateien (*.csv);;Alle Dateien (*)"),
                                         QStringLiteral("csv"));
@@ -222,9 +186,9 @@ void PictureOverlay::Save_csv()
 void PictureOverlay::Save_png()
 {
     if (!Savable()) return;
-    const SupportTable table = table_;
-    const DisplayState display = display_;
-    const QString path = File_chooser()(&form_, QStringLiteral("Bild als PNG speichern"),
+    const SupportTable table = picture_.Shown().table;
+    const DisplayState display = picture_.Shown().display;
+    const QString path = File_chooser()(picture_.window(), QStringLiteral("Bild als PNG speichern"),
                                         QStringLiteral("bild.png"),
                                         QStringLiteral("PNG-Bilder (*.png)"), QStringLiteral("png"));
     if (path.isEmpty()) return;
@@ -236,15 +200,16 @@ void PictureOverlay::Copy_picture()
 {
     if (!Savable()) return;
     // On a scaled screen the picture holds device pixels: the area is scaled with it.
-    const qreal ratio = picture_.devicePixelRatio();
+    const QImage& image = picture_.Image();
+    const qreal ratio = image.devicePixelRatio();
     const QRect area(QPoint(qRound(overlay_area.left() * ratio), qRound(overlay_area.top() * ratio)),
                      QPoint(qRound((overlay_area.right() + 1) * ratio) - 1,
                             qRound((overlay_area.bottom() + 1) * ratio) - 1));
-    QGuiApplication::clipboard()->setImage(picture_.copy(area));
+    QGuiApplication::clipboard()->setImage(image.copy(area));
 }
 
 void PictureOverlay::Show_save_error(const QString& reason)
 {
     // The reason names the file.
-    MessageDlg(&form_, reason, TMsgDlgType::mtError, TMsgDlgButtons::mbOK);
+    MessageDlg(picture_.window(), reason, TMsgDlgType::mtError, TMsgDlgButtons::mbOK);
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The mouse over the picture: read-outs painted over it, the previous spectrum under the new
 // one, and the picture's context menu (right click, or Shift+F10 anywhere in the window).
-// The form tells it what the picture shows and lets it paint; it never touches the panel.
+// It attaches to the picture widget's signals and reads what the picture shows from it.
 #pragma once
 
 #include <functional>
@@ -13,32 +13,25 @@
 #include "app/picture/previous_spectrum.h"
 #include "canvas/canvas.h"
 
+class PictureWidget;
 class QAction;
-class QImage;
 class QMenu;
+class QMouseEvent;
 class QPainter;
-class QWidget;
 
 class PictureOverlay : public QObject {
     Q_OBJECT
 
 public:
-    // Watches form's mouse (and the children lying over it); picture is the form's picture
-    // image; redraw_picture draws the picture anew without touching the panel.
-    PictureOverlay(QWidget& form, const QImage& picture, std::function<void()> redraw_picture);
+    // Attaches to picture; redraw_picture draws the picture anew without touching the panel.
+    PictureOverlay(PictureWidget& picture, std::function<void()> redraw_picture);
 
-    // The picture was cleared: the overlay hides until the mouse moves over the new one.
-    void Picture_cleared();
-    // Call between the time diagrams and Draw_spectrum with the table being drawn: notes it and
-    // draws the previous spectrum when that is switched on. gesture_start: the table is a frame
-    // of a drag that began at that table (one change however many frames it has).
-    void Before_spectrum(Canvas& canvas, const SupportTable& table, const DisplayState& display,
-                         const SupportTable* gesture_start = nullptr);
-    // The picture now shows this.
-    void Picture_shown(const SupportTable& table, const Spectrum& spectrum,
-                       const DisplayState& display);
-    // Paints the overlay over the picture (from the form's paintEvent).
-    void Paint(QPainter& painter) const;
+    // Call between the time diagrams and the spectrum diagrams, with the table being drawn and
+    // its spectrum computed: notes the table and draws the previous spectrum when that is
+    // switched on. gesture_start: the table is a frame of a drag that began at that table (one
+    // change however many frames it has).
+    void Before_spectrum(Canvas& canvas, const SupportTable& table, const Spectrum& spectrum,
+                         const DisplayState& display, const SupportTable* gesture_start = nullptr);
 
     const OverlayView& View() const { return view_; }
 
@@ -58,10 +51,13 @@ public:
     // Opens the context menu at the global position (blocks until it closes).
     void Show_menu(QPoint global);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
+    // The picture was cleared: the overlay hides until the mouse moves over the new one.
+    void Picture_cleared();
+    // The picture now shows what it holds.
+    void Picture_drawn();
+    void Mouse_moved(const QMouseEvent* event);
+    void Mouse_left();
     void Update(const QRegion& region);
     // The picture shows a table the plausibility check accepts (the export tool refuses any
     // other): only such a picture and its spectrum may be saved or copied.
@@ -72,16 +68,11 @@ private:
     void Copy_picture();
     void Show_save_error(const QString& reason);
 
-    QWidget& form_;
-    const QImage& picture_;
+    PictureWidget& picture_;
     std::function<void()> redraw_picture_;
     OverlayView view_;
     PreviousSpectrum previous_;
     QMenu* menu_;
-    bool shown_ = false;
-    SupportTable table_;
-    Spectrum spectrum_;
-    DisplayState display_;
     QPoint last_mouse_{-1, -1};
     // Where the mouse was when the picture was cleared: the window system repeats that
     // position after the redraw, which must not bring the overlay back unasked.

@@ -6,9 +6,8 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QScreen>
-#include <QWidget>
 
+#include "app/picture/picture_widget.h"
 #include "signal/plausibility.h"
 #include "timeplot/time_geometry.h"
 
@@ -45,14 +44,16 @@ SnapStep Step_of(Qt::KeyboardModifiers modifiers)
 
 }  // namespace
 
-PointDrag::PointDrag(QWidget* form, PointDragHost host)
-    : QObject(form), form_(form), host_(std::move(host))
+PointDrag::PointDrag(PictureWidget* picture, PointDragHost host)
+    : QObject(picture), picture_(picture), host_(std::move(host))
 {
     setObjectName(QStringLiteral("PointDrag"));
-    form_->setMouseTracking(true);
-    form_->installEventFilter(this);
-    // Popups and boxes are windows of their own: they are seen opening application-wide.
-    qApp->installEventFilter(this);
+    connect(picture, &PictureWidget::Pressed, this, &PointDrag::Press);
+    connect(picture, &PictureWidget::Moved, this, &PointDrag::Move);
+    connect(picture, &PictureWidget::Released, this, &PointDrag::Release);
+    connect(picture, &PictureWidget::Double_clicked, this, &PointDrag::Double_click);
+    // The focus gone, a box or the picture's menu: the release may never come.
+    connect(picture, &PictureWidget::Interrupted, this, &PointDrag::End_drag);
     clock_.start();
 }
 
@@ -92,35 +93,6 @@ int PointDrag::Segment_at(QPoint pos) const
     return best;
 }
 
-bool PointDrag::eventFilter(QObject* watched, QEvent* event)
-{
-    // A popup or a box takes the mouse: the release may never come.
-    if (event->type() == QEvent::Show && Dragging() && watched->isWidgetType()) {
-        const Qt::WindowType type = static_cast<QWidget*>(watched)->windowType();
-        if (type == Qt::Popup || type == Qt::Dialog) End_drag();
-        return false;
-    }
-    if (watched != form_) return false;
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        return Press(static_cast<QMouseEvent*>(event));
-    case QEvent::MouseMove:
-        Move(static_cast<QMouseEvent*>(event));
-        return false;
-    case QEvent::MouseButtonRelease:
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) Release();
-        return false;
-    case QEvent::MouseButtonDblClick:
-        return Double_click(static_cast<QMouseEvent*>(event));
-    case QEvent::WindowDeactivate:
-    case QEvent::WindowBlocked:
-        End_drag();
-        return false;
-    default:
-        return false;
-    }
-}
-
 bool PointDrag::Leave_edit_and_show_table()
 {
     if (!host_.leave_current_edit()) {
@@ -138,29 +110,26 @@ bool PointDrag::Leave_edit_and_show_table()
     return true;
 }
 
-bool PointDrag::Press(QMouseEvent* event)
+void PointDrag::Press(const QMouseEvent* event)
 {
     if (Dragging()) {
         // Another button during a drag ends it; the press does what it does without one.
         if (event->button() != Qt::LeftButton) End_drag();
-        return false;
+        return;
     }
-    if (event->button() != Qt::LeftButton) return false;
+    if (event->button() != Qt::LeftButton) return;
     const QPoint pos = event->position().toPoint();
-    if (Point_at(pos) == 0) return false;
-    if (Just_rejected()) return true;
-    if (!Leave_edit_and_show_table()) return true;
+    if (Point_at(pos) == 0 || Just_rejected() || !Leave_edit_and_show_table()) return;
     const int i = Point_at(pos);
-    if (i == 0) return true;
+    if (i == 0) return;
     grabbed_ = i;
     before_drag_ = host_.table();
     grab_offset_ = To_qpoint(Support_marker(before_drag_, i)) - pos;
     pending_ = false;
-    form_->setCursor(Qt::ClosedHandCursor);
-    return true;
+    picture_->setCursor(Qt::ClosedHandCursor);
 }
 
-void PointDrag::Move(QMouseEvent* event)
+void PointDrag::Move(const QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
     if (Dragging() && !(event->buttons() & Qt::LeftButton)) End_drag();
@@ -193,6 +162,11 @@ void PointDrag::Queued_frame()
 void PointDrag::Draw_frame()
 {
     if (!Dragging() || !pending_) return;
+    // A popup opened by a key took the mouse: its release will not come here.
+    if (QApplication::activePopupWidget() != nullptr) {
+        End_drag();
+        return;
+    }
     pending_ = false;
     const QPoint at = pending_pos_ + grab_offset_;
     SupportTable table = host_.table();
@@ -212,9 +186,9 @@ void PointDrag::Draw_frame()
     emit Frame_drawn();
 }
 
-void PointDrag::Release()
+void PointDrag::Release(const QMouseEvent* event)
 {
-    if (!Dragging()) return;
+    if (!Dragging() || event->button() != Qt::LeftButton) return;
     // The last position is always drawn, however soon the button is let go.
     Draw_frame();
     End_drag();
@@ -226,12 +200,12 @@ void PointDrag::End_drag()
     pending_ = false;
     grabbed_ = 0;
     if (!Same_points(before_drag_, host_.table())) host_.commit();
-    Update_cursor(form_->mapFromGlobal(QCursor::pos()));
+    Update_cursor(picture_->mapFromGlobal(QCursor::pos()));
 }
 
-bool PointDrag::Double_click(QMouseEvent* event)
+void PointDrag::Double_click(const QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton) return false;
+    if (event->button() != Qt::LeftButton) return;
     // The press before this grabbed the point: a double click is no drag.
     End_drag();
     const QPoint pos = event->position().toPoint();
@@ -239,10 +213,10 @@ bool PointDrag::Double_click(QMouseEvent* event)
     const int segment = point == 0 ? Segment_at(pos) : 0;
     const int n = host_.table().nstuetz;
     const bool inner = point > 1 && point < n;
-    if (!inner && segment == 0) return point != 0;
-    if (Just_rejected() || !Leave_edit_and_show_table()) return true;
+    if (!inner && segment == 0) return;
+    if (Just_rejected() || !Leave_edit_and_show_table()) return;
     SupportTable table = host_.table();
-    if (table.nstuetz != n) return true;
+    if (table.nstuetz != n) return;
     bool changed = false;
     if (inner) {
         changed = Delete_point(table, point);
@@ -252,7 +226,6 @@ bool PointDrag::Double_click(QMouseEvent* event)
     }
     if (changed) host_.apply(table);
     Update_cursor(pos);
-    return true;
 }
 
 bool PointDrag::Just_rejected() const
@@ -264,10 +237,10 @@ bool PointDrag::Just_rejected() const
 void PointDrag::Update_cursor(QPoint pos)
 {
     if (Point_at(pos) != 0) {
-        form_->setCursor(Qt::OpenHandCursor);
+        picture_->setCursor(Qt::OpenHandCursor);
     } else if (Segment_at(pos) != 0) {
-        form_->setCursor(Qt::CrossCursor);
+        picture_->setCursor(Qt::CrossCursor);
     } else {
-        form_->unsetCursor();
+        picture_->unsetCursor();
     }
 }

@@ -13,8 +13,8 @@
 #include "signal/drag_rules.h"
 #include "signal/support_table.h"
 
+class PictureWidget;
 class QMouseEvent;
-class QWidget;
 
 // What the drag needs from the form.
 struct PointDragHost {
@@ -36,7 +36,7 @@ struct PointDragHost {
     std::function<void()> commit;
 };
 
-// Watches the form's mouse. A press within grab_radius px of a support-point marker grabs the
+// Attaches to the picture widget's mouse. A press within grab_radius px of a support-point marker grabs the
 // point, moves drag it (snapped and kept plausible by Constrain_drag; Shift for the finer grid),
 // the release drops it. Moves are coalesced: a redraw starts as soon as the last one has ended
 // and always shows the newest position. A double click on an inner point deletes it, on the polyline between two points
@@ -49,8 +49,8 @@ class PointDrag : public QObject {
 public:
     static constexpr int grab_radius = 5;
 
-    // form must outlive this object; it gets mouse tracking (for the cursor).
-    PointDrag(QWidget* form, PointDragHost host);
+    // Attaches to picture, which owns this object.
+    PointDrag(PictureWidget* picture, PointDragHost host);
 
     // The support point (1..nstuetz) whose marker is nearest to pos within grab_radius, or 0;
     // 0 also when the picture does not show a plausible table.
@@ -75,14 +75,11 @@ signals:
     // A drag frame has been drawn (the picture shows the newest position).
     void Frame_drawn();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    bool Press(QMouseEvent* event);
-    void Move(QMouseEvent* event);
-    void Release();
-    bool Double_click(QMouseEvent* event);
+    void Press(const QMouseEvent* event);
+    void Move(const QMouseEvent* event);
+    void Release(const QMouseEvent* event);
+    void Double_click(const QMouseEvent* event);
     // Runs the edit check; true when the picture afterwards shows a plausible table (redrawn
     // if the check stored a typed value).
     bool Leave_edit_and_show_table();
@@ -94,7 +91,7 @@ private:
     void Draw_frame();
     void Update_cursor(QPoint pos);
 
-    QWidget* form_;
+    PictureWidget* picture_;
     PointDragHost host_;
     int grabbed_ = 0;     // point being dragged, 0 when none
     QPoint grab_offset_;  // marker centre minus the press position

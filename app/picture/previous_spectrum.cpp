@@ -67,15 +67,16 @@ void PreviousSpectrum::Note_table(const SupportTable& table, const SupportTable*
     ghost_ = previous_;
 }
 
-void PreviousSpectrum::Draw(Canvas& canvas, const SupportTable& table,
-                            const DisplayState& display) const
+void PreviousSpectrum::Draw(Canvas& canvas, const Spectrum& now, const DisplayState& display)
 {
     if (!enabled || !ghost_) return;
     const bool linear = display.linear_scale;
-    Spectrum now;
-    Compute_spectrum(table, linear, now);
-    Spectrum before;
-    Compute_spectrum(*ghost_, linear, before);
+    if (!computed_of_ || !Same_points(*computed_of_, *ghost_) || computed_linear_ != linear) {
+        Compute_spectrum(*ghost_, linear, ghost_spectrum_);
+        computed_of_ = ghost_;
+        computed_linear_ = linear;
+    }
+    const Spectrum& before = ghost_spectrum_;
 
     // The previous magnitude in the scale of the new one, which keeps the floor at db_floor.
     const OneBased<long double, n_omega> magnitude = Magnitude_in_scale_of(before, now, linear);

@@ -7,6 +7,7 @@
 
 #include "canvas/canvas.h"
 #include "signal/support_table.h"
+#include "spectrum/spectrum.h"
 
 class PreviousSpectrum {
 public:
@@ -17,10 +18,11 @@ public:
     void Note_table(const SupportTable& table, const SupportTable* gesture_start = nullptr);
 
     // When on and there is a previous table, draws its four curves in the scales of the
-    // diagrams of table (same value ranges as the new curves; the parts beyond a diagram's
-    // scale are left out, so the curves stay inside its plot area).
-    // Draw before Draw_spectrum, which then draws its grid, axes and curves over it.
-    void Draw(Canvas& canvas, const SupportTable& table, const DisplayState& display) const;
+    // diagrams of now, the spectrum being drawn (same value ranges as the new curves; the parts
+    // beyond a diagram's scale are left out, so the curves stay inside its plot area). The
+    // previous spectrum is computed once for each previous table and scale, not per drawing.
+    // Draw before the spectrum diagrams, which then draw their grid, axes and curves over it.
+    void Draw(Canvas& canvas, const Spectrum& now, const DisplayState& display);
 
     bool enabled = false;
     // The colour of the previous curves: a grey close to the background.
@@ -33,4 +35,8 @@ private:
     std::optional<SupportTable> shown_;
     std::optional<SupportTable> previous_;
     std::optional<SupportTable> ghost_;  // the table whose curves Draw draws
+    // The spectrum of computed_of in the scale computed_linear, once computed.
+    std::optional<SupportTable> computed_of_;
+    bool computed_linear_ = true;
+    Spectrum ghost_spectrum_;
 };

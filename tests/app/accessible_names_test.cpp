@@ -112,15 +112,15 @@ TEST_F(AccessibleNames, ControlsHaveGermanNamesRolesAndDescriptions)
     EXPECT_EQ(controls, 2 * max_points + 1 + 1 + 5 + 2);
 }
 
-TEST_F(AccessibleNames, PictureIsAGraphicOverThePictureAreaThatTakesNoInput)
+TEST_F(AccessibleNames, PictureIsAGraphicOverThePictureAreaThatTakesNoFocus)
 {
     QAccessibleInterface* picture = Picture();
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->text(QAccessible::Name), QStringLiteral("Bild: Zeitfunktion und Spektrum"));
     EXPECT_EQ(picture->rect(), QRect(form->mapToGlobal(QPoint(210, 0)), QSize(809, 714)));
     EXPECT_FALSE(picture->state().focusable);
-    // Clicks and hovering over the picture reach the form; the scale switch stays on top.
-    EXPECT_EQ(form->childAt(400, 300), nullptr);
+    // Clicks and hovering over the picture reach the picture; the scale switch stays on top.
+    EXPECT_EQ(form->childAt(400, 300), &form->Picture_widget());
     const QPoint on_switch = form->RGlinear->geometry().center();
     ASSERT_NE(form->childAt(on_switch), nullptr);
     EXPECT_TRUE(form->RGlinear->isAncestorOf(form->childAt(on_switch)) || form->childAt(on_switch) == form->RGlinear);

@@ -95,7 +95,7 @@ protected:
     void Leave()
     {
         QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(form.get(), &leave);
+        QApplication::sendEvent(&form->Picture_widget(), &leave);
         QCoreApplication::processEvents();
     }
 
@@ -403,7 +403,9 @@ TEST(PreviousSpectrumCurves, StayInsideThePlotAreaWhenTheOldPulseWasLarger)
         previous.enabled = true;
         previous.Note_table(large);
         previous.Note_table(small);
-        previous.Draw(canvas, small, display);
+        Spectrum now;
+        Compute_spectrum(small, linear, now);
+        previous.Draw(canvas, now, display);
         const QRgb ghost = To_rgb(PreviousSpectrum::Ghost_colour(display)) & 0xFFFFFF;
         int pixels = 0;
         for (int y = 0; y < client_height; ++y) {
@@ -419,6 +421,38 @@ TEST(PreviousSpectrumCurves, StayInsideThePlotAreaWhenTheOldPulseWasLarger)
             }
         }
         EXPECT_GT(pixels, 1000);
+    }
+}
+
+// The legend of the explanation shows with the products, inside the U(t) diagram and off its
+// curve as the picture draws it, and goes with them.
+TEST_F(PictureOverlayTest, LegendShowsWithTheProductsOffTheCurve)
+{
+    const time_geometry::TimeDiagram& d = time_geometry::signal_diagram;
+    const QRect interior(QPoint(d.frame_left + 1, d.frame_top + 1),
+                         QPoint(d.frame_left + d.frame_width - 1, d.frame_top + d.frame_height - 1));
+    for (int function = 0; function < predefined_count; ++function) {
+        SCOPED_TRACE(testing::Message() << "function " << function);
+        Choose_function(function);
+        Move_to(QPoint(700, 300));
+        EXPECT_TRUE(overlay->View().Legend_box().isNull());
+        overlay->explain_action->setChecked(true);
+        const QRect box = overlay->View().Legend_box();
+        ASSERT_FALSE(box.isEmpty());
+        EXPECT_TRUE(interior.contains(box));
+        const QRgb curve = To_rgb(signal_colour) & 0xFFFFFF;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                EXPECT_NE(form->Picture().pixel(x, y) & 0xFFFFFF, curve) << x << "," << y;
+        const QImage screen = Screen_of(*form);
+        int painted = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                painted += (screen.pixel(x, y) ^ form->Picture().pixel(x, y)) & 0xFFFFFF ? 1 : 0;
+        EXPECT_GT(painted, box.width() * box.height() / 20);
+        Move_to(QPoint(400, 600));
+        EXPECT_TRUE(overlay->View().Legend_box().isNull());
+        overlay->explain_action->setChecked(false);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -205,9 +206,9 @@ TEST_F(PointDragTest, MovesDuringARedrawGiveOneMoreFrameAtTheNewest)
     // While the first frame draws, a burst of moves comes in.
     const auto burst = QObject::connect(drag, &PointDrag::Frame_drawn, [&] {
         if (frames != 1) return;
-        for (int k = 1; k <= 12; ++k) QCoreApplication::postEvent(form.get(), move_event(k * 0.02L));
+        for (int k = 1; k <= 12; ++k) QCoreApplication::postEvent(&form->Picture_widget(), move_event(k * 0.02L));
     });
-    QCoreApplication::postEvent(form.get(), move_event(-0.2L));
+    QCoreApplication::postEvent(&form->Picture_widget(), move_event(-0.2L));
     // Everything queued is delivered: the move, the burst, the frames they ask for.
     for (int round = 0; round < 4; ++round) {
         QCoreApplication::sendPostedEvents();
@@ -228,7 +229,7 @@ TEST_F(PointDragTest, QueuedMovesCoalesceIntoOneFrame)
     frames = 0;
     for (int k = 1; k <= 40; ++k) {
         const QPoint p = Pixel_of(-0.4L + k * 0.01L, 0.5L);
-        QCoreApplication::postEvent(form.get(), new QMouseEvent(QEvent::MouseMove, p, form->mapToGlobal(p),
+        QCoreApplication::postEvent(&form->Picture_widget(), new QMouseEvent(QEvent::MouseMove, p, form->mapToGlobal(p),
                                                                 Qt::NoButton, Qt::LeftButton, {}));
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return frames > 0; }, 5000));
@@ -243,13 +244,13 @@ TEST_F(PointDragTest, CursorShowsWhatCanBeGrabbed)
 {
     Show(Table_of({-0.5L, 0.0L, 0.5L}, {0, 1, 0}));
     Move_to(Marker(form->Table(), 2) + QPoint(3, -3));
-    EXPECT_EQ(form->cursor().shape(), Qt::OpenHandCursor);
+    EXPECT_EQ(form->Picture_widget().cursor().shape(), Qt::OpenHandCursor);
     Move_to(Pixel_of(-0.8L, -0.8L));
-    EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(form->Picture_widget().cursor().shape(), Qt::ArrowCursor);
     Move_to(Pixel_of(-0.25L, 0.5L));
-    EXPECT_EQ(form->cursor().shape(), Qt::CrossCursor);
+    EXPECT_EQ(form->Picture_widget().cursor().shape(), Qt::CrossCursor);
     Press(Marker(form->Table(), 2));
-    EXPECT_EQ(form->cursor().shape(), Qt::ClosedHandCursor);
+    EXPECT_EQ(form->Picture_widget().cursor().shape(), Qt::ClosedHandCursor);
     Release(Marker(form->Table(), 2));
     // A press farther than 5 px from every marker grabs nothing.
     Press(Marker(form->Table(), 2) + QPoint(6, 0));
@@ -509,8 +510,9 @@ TEST_F(PointDragTest, PreviousSpectrumOfADragIsTheTableAtTheGrab)
         Canvas canvas(image);
         Paint_background(canvas, form->Display(), client_width, client_height);
         Draw_time_signal(canvas, now, form->Display());
-        ghost.Draw(canvas, now, form->Display());
-        Draw_spectrum(canvas, now, form->Display(), spectrum);
+        Compute_spectrum(now, form->Display().linear_scale, spectrum);
+        ghost.Draw(canvas, spectrum, form->Display());
+        Draw_spectrum_diagrams(canvas, spectrum, form->Display());
         return image;
     };
     for (int round = 1; round <= 2; ++round) {
@@ -588,6 +590,50 @@ TEST_F(PointDragTest, SecondButtonEndsTheDrag)
     EXPECT_TRUE(Same_table(form->Table(), moved));
     Keys(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(Same_table(form->Table(), start));
+}
+
+// A box over the window or the picture's menu by its key takes the mouse: the drag ends where
+// the point is, as one step, and the moves after it change nothing.
+TEST_F(PointDragTest, BoxOrMenuKeyEndsTheDrag)
+{
+    const SupportTable start = Table_of({-0.6L, -0.3L, 0.0L, 0.3L, 0.6L}, {0, 0.5L, 0.8L, 0.2L, 0});
+    const struct {
+        const char* what;
+        std::function<void()> open;
+    } cases[] = {
+        {"Shift+F10",
+         [this] {
+             QTimer closer;
+             QObject::connect(&closer, &QTimer::timeout, [] {
+                 if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+             });
+             closer.start(20);
+             QTest::keyClick(form->Et[2], Qt::Key_F10, Qt::ShiftModifier);
+         }},
+        {"window-modal box",
+         [this] {
+             auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("MIRAFELD"),
+                                         QStringLiteral("Box"), QMessageBox::Ok, form.get());
+             box->setAttribute(Qt::WA_DeleteOnClose);
+             box->open();
+             ASSERT_TRUE(QTest::qWaitFor([box] { return box->isVisible(); }, 5000));
+             box->close();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Show(start);
+        const SupportTable moved = Grab_and_move(3, 0.1L, 0.4L);
+        c.open();
+        EXPECT_FALSE(drag->Dragging());
+        Move_to(Pixel_of(-0.1L, -0.5L));
+        Settle();
+        Release(Pixel_of(-0.1L, -0.5L));
+        EXPECT_TRUE(Same_table(form->Table(), moved));
+        Keys(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(Same_table(form->Table(), start));
+    }
 }
 
 // Every change of the table under a drag ends it first; the moves after it leave the new

@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The picture widget: the drawn image and what it shows, its painting, its mouse and its menu key.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include "app/picture/shown_picture.h"
+#include "canvas/canvas.h"
+
+class QPainter;
+
+// Covers its parent's client area and lies below the parent's other children, which stay on
+// top (the panel, the scale switch). The image holds the client area at the screen's device
+// pixel ratio; widget coordinates are client coordinates. Mouse, leave, menu and interruption
+// reach what attaches to the picture through the signals below, in the order Qt delivers them;
+// the read-outs paint over the image through Painting.
+class PictureWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PictureWidget(QWidget* parent);
+
+    const QImage& Image() const { return image_; }
+    // Draws into the image.
+    Canvas& Drawing() { return canvas_; }
+    const ShownPicture& Shown() const { return shown_; }
+
+    // Fills the image with display's background colour: nothing drawn. Emits Cleared.
+    void Clear(const DisplayState& display);
+    // The spectrum of the table being drawn is computed into this, so that the layers drawn
+    // with it read it where it stays.
+    Spectrum& Spectrum_to_fill() { return shown_.spectrum; }
+    // The diagrams of table are now on the image, with the spectrum computed into
+    // Spectrum_to_fill. Emits Drawn.
+    void Set_drawn(const SupportTable& table, const DisplayState& display);
+
+    // Sizes the image for the screen's device pixel ratio; true when it changed (the image is
+    // then blank and must be drawn again).
+    bool Fit_to_screen();
+
+    // The description screen readers give of the picture.
+    void Describe(const QString& description);
+
+signals:
+    // The screen's scale changed while painting: the image was made anew, blank; draw it again
+    // (the handler must not request a repaint).
+    void Needs_drawing();
+    void Cleared();
+    void Drawn();
+    // Mouse events at client coordinates.
+    void Pressed(QMouseEvent* event);
+    void Moved(QMouseEvent* event);
+    void Released(QMouseEvent* event);
+    void Double_clicked(QMouseEvent* event);
+    // The mouse left the picture (also onto a control lying over it).
+    void Left();
+    // The window lost the focus, a box blocks it (blocked), or the menu is asked for (just
+    // before Menu_requested or Menu_key): what holds the mouse lets go.
+    void Interrupted(bool blocked);
+    // The right button asks for the menu at global.
+    void Menu_requested(QPoint global);
+    // Shift+F10, anywhere in the window, asks for the menu.
+    void Menu_key();
+    // Paint over the image (client coordinates).
+    void Painting(QPainter& painter) const;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    QImage image_;
+    Canvas canvas_;  // draws into image_
+    ShownPicture shown_;
+    bool painting_ = false;  // in paintEvent, drawing the image anew
+};
