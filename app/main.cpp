@@ -35,6 +35,9 @@ int main(int argc, char** argv)
     }
 
     TForm1 Form1;
+    // mirafeld FILE.puls: the pulse file opens after the start-up picture.
+    if (const QStringList arguments = QApplication::arguments(); arguments.size() > 1)
+        Form1.Open_at_start(arguments.at(1));
     Form1.show();
     // The main form starts as the active window (its first activation starts the program),
     // also where no window manager hands out the focus.

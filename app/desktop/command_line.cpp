@@ -5,15 +5,16 @@
 
 namespace {
 
-const char* const help_text = R"(Aufruf: mirafeld [--help | --version]
+const char* const help_text = R"(Aufruf: mirafeld [--help | --version | DATEI.puls]
 
 Zeigt einen Spannungsimpuls U(t) aus 2 bis 20 Stützstellen (oder einen von 15
 vordefinierten Impulsen), seinen geraden und ungeraden Anteil und sein Spektrum U(f):
 Realteil, Imaginärteil, Betrag (linear oder in dB) und Phase.
 Ohne Argumente öffnet das Programm sein Fenster.
 
-  --help     diese Hilfe
-  --version  die Versionsnummer
+  DATEI.puls  öffnet nach dem Start diese Pulsdatei (Format: siehe man mirafeld)
+  --help      diese Hilfe
+  --version   die Versionsnummer
 
 Die üblichen Optionen von Qt (z. B. -platform, -display) werden weitergereicht.
 Spektrum und Bild ohne Fenster schreibt mirafeld-export (siehe mirafeld-export --help).

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <clocale>
+#include <utility>
 #include <cmath>
 
 #include <QComboBox>
@@ -20,6 +21,7 @@
 #include <QScreen>
 
 #include "app/dialogs/message_box.h"
+#include "app/files/pulse_files_menu.h"
 #include "app/form/accessible_names.h"
 #include "app/form/history_keys.h"
 #include "app/form/radio_group.h"
@@ -168,6 +170,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
         Draw_picture();
     });
     point_drag_ = New_point_drag();
+    pulse_files_ = New_pulse_files();
+    overlay_->Add_file_entries({pulse_files_->open_action, pulse_files_->save_action},
+                               pulse_files_->recent_menu);
+    setAcceptDrops(true);
     history_keys_ = new HistoryKeys(
         this, [this] { return Undo(); }, [this] { return Redo(); });
 }
@@ -223,6 +229,7 @@ void TForm1::Form_aktiv()
     display_.linear_scale = true;
     history_.Start({table_, 0});
     Redraw_all();
+    if (!open_at_start_.isEmpty()) pulse_files_->Open(std::exchange(open_at_start_, QString()));
 }
 
 void TForm1::Redraw_all()

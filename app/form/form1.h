@@ -19,6 +19,7 @@
 class ExitFocus;
 class HistoryKeys;
 class PictureOverlay;
+class PulseFilesMenu;
 class PointDrag;
 class QComboBox;
 class QFrame;
@@ -99,6 +100,13 @@ public:
     bool Redo();
     const TableHistory& History() const { return history_; }
 
+    // A pulse from a file (app/files/pulse_files_menu.h): one step of the history, drawn as
+    // "Rechnen" draws it; the list shows no item.
+    void Open_table(const SupportTable& table);
+    // The pulse file given on the command line: opened once the start-up picture is drawn.
+    void Open_at_start(const QString& path) { open_at_start_ = path; }
+    PulseFilesMenu& Pulse_files() const { return *pulse_files_; }
+
     // Controls, named as on the form (objectName too).
     QFrame* PStuetz;
     RadioGroup* RGlinear;
@@ -121,12 +129,16 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // A pulse file dragged from a file manager and dropped on the window opens.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     // Tab, Shift+Tab and Enter: the focused edit is judged before the focus moves.
     bool focusNextPrevChild(bool next) override;
 
 private:
     ExitFocus* New_exit_focus();
     PointDrag* New_point_drag();
+    PulseFilesMenu* New_pulse_files();
     void Attach_entry_handlers(ValueEdit* edit, bool count);
     void Connect_entry_events();
 
@@ -159,5 +171,7 @@ private:
     PictureOverlay* overlay_ = nullptr;  // read-outs over the picture and its context menu
     PointDrag* point_drag_ = nullptr;    // drags, inserts and deletes support points in U(t)
     TableHistory history_;               // every change of the table, for undo and redo
+    PulseFilesMenu* pulse_files_ = nullptr;  // opening and saving the pulse as a file
+    QString open_at_start_;
     HistoryKeys* history_keys_;
 };

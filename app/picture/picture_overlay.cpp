@@ -164,6 +164,14 @@ void PictureOverlay::Mouse_left()
     Update(view_.Hide());
 }
 
+void PictureOverlay::Add_file_entries(const QList<QAction*>& actions, QMenu* submenu)
+{
+    QAction* first = menu_->actions().value(0);
+    menu_->insertActions(first, actions);
+    if (submenu != nullptr) menu_->insertMenu(first, submenu);
+    menu_->insertSeparator(first);
+}
+
 void PictureOverlay::Show_menu(QPoint global)
 {
     Enable_saving();

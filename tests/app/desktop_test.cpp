@@ -44,8 +44,8 @@ TEST(CommandLine, HelpAndVersionPrintAndEndWithoutADisplay)
         std::string out_starts_with;
     } cases[] = {
         {MIRAFELD_PROGRAM, "--version", "mirafeld " MIRAFELD_VERSION "\n"},
-        {MIRAFELD_PROGRAM, "--help", "Aufruf: mirafeld [--help | --version]\n"},
-        {MIRAFELD_PROGRAM, "-h", "Aufruf: mirafeld [--help | --version]\n"},
+        {MIRAFELD_PROGRAM, "--help", "Aufruf: mirafeld [--help | --version | DATEI.puls]\n"},
+        {MIRAFELD_PROGRAM, "-h", "Aufruf: mirafeld [--help | --version | DATEI.puls]\n"},
         {MIRAFELD_EXPORT_PROGRAM, "--version", "mirafeld-export " MIRAFELD_VERSION "\n"},
     };
     for (const auto& c : cases) {

@@ -44,6 +44,7 @@
 #include "spectrum/spectrum_diagrams.h"
 #include "timeplot/time_diagrams.h"
 #include "timeplot/time_geometry.h"
+#include "tests/table_of.h"
 
 namespace {
 
@@ -62,15 +63,6 @@ QImage Fresh_picture(const SupportTable& table, const DisplayState& display, boo
         Draw_spectrum(canvas, copy, display, spectrum);
     }
     return image;
-}
-
-bool Same_table(const SupportTable& a, const SupportTable& b)
-{
-    if (a.nstuetz != b.nstuetz) return false;
-    for (int i = 1; i <= max_points; ++i) {
-        if (a.t[i] != b.t[i] || a.u[i] != b.u[i] || a.t_calc[i] != b.t_calc[i]) return false;
-    }
-    return true;
 }
 
 bool Same_display(const DisplayState& a, const DisplayState& b)

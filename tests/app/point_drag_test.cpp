@@ -42,15 +42,6 @@ using time_geometry::signal_diagram;
 
 long double Typed(const char* text) { return std::strtold(text, nullptr); }
 
-bool Same_table(const SupportTable& a, const SupportTable& b)
-{
-    if (a.nstuetz != b.nstuetz) return false;
-    for (int i = 1; i <= max_points; ++i) {
-        if (a.t[i] != b.t[i] || a.u[i] != b.u[i] || a.t_calc[i] != b.t_calc[i]) return false;
-    }
-    return true;
-}
-
 QPoint Pixel_of(long double t, long double u)
 {
     return {signal_diagram.x_of_t(t), signal_diagram.y_of_u(u)};
