@@ -12,9 +12,11 @@ vordefinierten Impulsen), seinen geraden und ungeraden Anteil und sein Spektrum 
 Realteil, Imaginärteil, Betrag (linear oder in dB) und Phase.
 Ohne Argumente öffnet das Programm sein Fenster.
 
-  DATEI.puls  öffnet nach dem Start diese Pulsdatei (Format: siehe man mirafeld)
-  --help      diese Hilfe
-  --version   die Versionsnummer
+  --help     diese Hilfe
+  --version  die Versionsnummer
+
+Mit DATEI.puls öffnet das Fenster nach dem Start diese Pulsdatei (das Format beschreibt
+man mirafeld).
 
 Die üblichen Optionen von Qt (z. B. -platform, -display) werden weitergereicht.
 Spektrum und Bild ohne Fenster schreibt mirafeld-export (siehe mirafeld-export --help).
