@@ -11,6 +11,7 @@
 #include <QLine>
 #include <QPainter>
 
+#include "app/picture/text_box.h"
 #include "spectrum/product_areas.h"
 #include "spectrum/spectrum_geometry.h"
 
@@ -20,26 +21,11 @@ using spectrum_geometry::SpectrumDiagram;
 using time_geometry::TimeDiagram;
 
 constexpr int marker_radius = 4;
-constexpr int box_padding = 4;
 constexpr int box_gap = 12;  // between the cursor (or the mouse) and the read-out box
 
 // Lowest and highest row of the cursor lines: inside the picture frames.
 constexpr int cursor_top = 1;
 constexpr int cursor_bottom = 712;
-
-QFont Readout_font()
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(12);
-    return font;
-}
-
-QColor Colour_of(TColor c, int alpha = 255)
-{
-    QColor colour = QColor::fromRgb(To_rgb(c));
-    colour.setAlpha(alpha);
-    return colour;
-}
 
 // Numbers with the point as decimal separator, whatever the locale. What rounds to zero
 // prints without a sign ("0.00", never "-0.00").
@@ -92,32 +78,6 @@ void Paint_marker(QPainter& painter, int x, int y, TColor fill, TColor outline)
     painter.setPen(QPen(Colour_of(outline), 1));
     painter.setBrush(Colour_of(fill));
     painter.drawEllipse(QPointF(x + 0.5, y + 0.5), marker_radius, marker_radius);
-}
-
-// Lines of text in a box with the background's colour and a frame in the drawing colour.
-void Paint_text_box(QPainter& painter, const QRect& box, const QStringList& lines,
-                    const DisplayState& display)
-{
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(Colour_of(display.draw_colour), 1));
-    painter.setBrush(Colour_of(Background_colour(display)));
-    painter.drawRect(box.adjusted(0, 0, -1, -1));
-    painter.setFont(Readout_font());
-    const QFontMetrics metrics(painter.font());
-    int y = box.top() + box_padding + metrics.ascent();
-    for (const QString& line : lines) {
-        painter.drawText(box.left() + box_padding, y, line);
-        y += metrics.lineSpacing();
-    }
-}
-
-QSize Text_box_size(const QStringList& lines)
-{
-    const QFontMetrics metrics(Readout_font());
-    int width = 0;
-    for (const QString& line : lines) width = std::max(width, metrics.horizontalAdvance(line));
-    return {width + 2 * box_padding + 1,
-            static_cast<int>(lines.size()) * metrics.lineSpacing() + 2 * box_padding};
 }
 
 // An area; below the spectrum's zero clamp it reads as 0, as the read-out's parts do.
@@ -302,10 +262,11 @@ void OverlayView::Set_shown(const ShownPicture& shown)
     std::array<long double, sample_count> pulse{};
     for (int j = 0; j < sample_count; ++j)
         pulse[static_cast<std::size_t>(j)] = U_of_t(shown_->table, signal.t_of_sample(j));
-    // Off the support points' markers, the time axis with its labels and the title line, too.
+    // Off the support points' markers, the time axis with its labels and the top rows (the title,
+    // the rebuilt pulse's line), too.
     QList<QRect> keep_off = {QRect(QPoint(signal.frame_left, signal.zero_y() - 6),
                                    QPoint(signal.frame_left + signal.frame_width, signal.zero_y() + 17)),
-                             QRect(signal.x0() - 75, signal.frame_top + 1, 230, 17)};
+                             QRect(signal.frame_left, signal.frame_top + 1, signal.frame_width, 17)};
     for (int i = 1; i <= shown_->table.nstuetz; ++i) {
         const time_geometry::PixelPoint p = time_geometry::Support_marker(shown_->table, i);
         keep_off << Marker_rect(p.x, p.y).adjusted(-2, -2, 2, 2);

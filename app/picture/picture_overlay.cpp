@@ -60,6 +60,8 @@ PictureOverlay::PictureOverlay(PictureWidget& picture, std::function<void()> red
                                 QStringLiteral("Wie entstehen Real- und Imaginärteil?"), true);
     previous_action =
         New_action(this, "VorherigesSpektrum", QStringLiteral("Vorheriges Spektrum zeigen"), true);
+    rebuild_action =
+        New_action(this, "AusSpektrumAufbauen", QStringLiteral("Aus dem Spektrum aufbauen"), true);
     save_csv_action =
         New_action(this, "SpektrumSpeichern", QStringLiteral("Spektrum als CSV speichern …"), false);
     save_png_action =
@@ -72,6 +74,8 @@ PictureOverlay::PictureOverlay(PictureWidget& picture, std::function<void()> red
         previous_.enabled = on;
         if (picture_.Shown().drawn) redraw_picture_();
     });
+    connect(rebuild_action, &QAction::toggled, this,
+            [this](bool on) { Update(rebuilt_.Set_enabled(on)); });
     connect(save_csv_action, &QAction::triggered, this, &PictureOverlay::Save_csv);
     connect(save_png_action, &QAction::triggered, this, &PictureOverlay::Save_png);
     connect(copy_action, &QAction::triggered, this, &PictureOverlay::Copy_picture);
@@ -80,6 +84,7 @@ PictureOverlay::PictureOverlay(PictureWidget& picture, std::function<void()> red
     menu_->setObjectName(QStringLiteral("PictureMenu"));
     menu_->addAction(explain_action);
     menu_->addAction(previous_action);
+    menu_->addAction(rebuild_action);
     menu_->addSeparator();
     menu_->addAction(save_csv_action);
     menu_->addAction(save_png_action);
@@ -94,8 +99,10 @@ PictureOverlay::PictureOverlay(PictureWidget& picture, std::function<void()> red
         // A box over the window takes the mouse; losing the focus alone hides nothing.
         if (blocked) Mouse_left();
     });
-    connect(&picture, &PictureWidget::Painting, this,
-            [this](QPainter& painter) { view_.Paint(painter); });
+    connect(&picture, &PictureWidget::Painting, this, [this](QPainter& painter) {
+        rebuilt_.Paint(painter);
+        view_.Paint(painter);
+    });
     connect(&picture, &PictureWidget::Menu_requested, this, &PictureOverlay::Show_menu);
     connect(&picture, &PictureWidget::Menu_key, this, [this] {
         const QPoint at = overlay_area.contains(last_mouse_) ? last_mouse_ : overlay_area.center();
@@ -106,7 +113,7 @@ PictureOverlay::PictureOverlay(PictureWidget& picture, std::function<void()> red
 void PictureOverlay::Picture_cleared()
 {
     cleared_at_ = last_mouse_;
-    Update(view_.Clear());
+    Update(view_.Clear() + rebuilt_.Clear());
     Enable_saving();
 }
 
@@ -121,6 +128,7 @@ void PictureOverlay::Before_spectrum(Canvas& canvas, const SupportTable& table,
 void PictureOverlay::Picture_drawn()
 {
     view_.Set_shown(picture_.Shown());
+    Update(rebuilt_.Set_shown(picture_.Shown()));
     QList<QRect> obstacles;
     const QWidget* window = picture_.parentWidget();
     for (const QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -156,12 +164,15 @@ void PictureOverlay::Mouse_moved(const QMouseEvent* event)
     if (QApplication::activeModalWidget() != nullptr || last_mouse_ == cleared_at_) return;
     cleared_at_ = QPoint(-1, -1);
     Update(view_.Point_at(last_mouse_));
+    // The band reaches the frequency pointed at; elsewhere the whole grid.
+    Update(rebuilt_.Set_k(view_.Pointed_k()));
 }
 
 void PictureOverlay::Mouse_left()
 {
     last_mouse_ = QPoint(-1, -1);
     Update(view_.Hide());
+    Update(rebuilt_.Set_k(0));
 }
 
 void PictureOverlay::Add_file_entries(const QList<QAction*>& actions, QMenu* submenu)

@@ -11,6 +11,7 @@
 
 #include "app/picture/overlay_view.h"
 #include "app/picture/previous_spectrum.h"
+#include "app/picture/rebuilt_pulse_view.h"
 #include "canvas/canvas.h"
 
 class PictureWidget;
@@ -34,6 +35,7 @@ public:
                          const DisplayState& display, const SupportTable* gesture_start = nullptr);
 
     const OverlayView& View() const { return view_; }
+    const RebuiltPulseView& Rebuilt() const { return rebuilt_; }
 
     // A file name to save to, or an empty text when the user cancels. Replaceable for tests.
     using FileChooser =
@@ -44,6 +46,7 @@ public:
     // The menu's entries (objectName as given).
     QAction* explain_action;   // "Erklaerung": Wie entstehen Real- und Imaginärteil?
     QAction* previous_action;  // "VorherigesSpektrum"
+    QAction* rebuild_action;   // "AusSpektrumAufbauen"
     QAction* save_csv_action;  // "SpektrumSpeichern"
     QAction* save_png_action;  // "BildSpeichern"
     QAction* copy_action;      // "BildKopieren"
@@ -75,6 +78,7 @@ private:
     std::function<void()> redraw_picture_;
     OverlayView view_;
     PreviousSpectrum previous_;
+    RebuiltPulseView rebuilt_;
     QMenu* menu_;
     QPoint last_mouse_{-1, -1};
     // Where the mouse was when the picture was cleared: the window system repeats that

@@ -3,6 +3,7 @@
 // restoring the screen, the toggles and saving from the window.
 #include "app/picture/picture_overlay.h"
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "app/form/radio_group.h"
 #include "app/form/value_edit.h"
 #include "spectrum/product_areas.h"
+#include "spectrum/rebuilt_pulse.h"
 #include "spectrum/spectrum_geometry.h"
 #include "tests/app/expected_picture.h"
 #include "tests/app/open_form.h"
@@ -453,6 +455,50 @@ TEST_F(PictureOverlayTest, LegendShowsWithTheProductsOffTheCurve)
         Move_to(QPoint(400, 600));
         EXPECT_TRUE(overlay->View().Legend_box().isNull());
         overlay->explain_action->setChecked(false);
+    }
+}
+
+// "Aus dem Spektrum aufbauen": u_F over U(t) for the frequency under the mouse, the grid's
+// highest elsewhere; the overshoot named for a pulse with jumps only; gone when switched off.
+TEST_F(PictureOverlayTest, RebuiltPulseFollowsTheFrequencyUnderTheMouse)
+{
+    const RebuiltPulseView& rebuilt = overlay->Rebuilt();
+    std::array<long double, RebuiltPulseView::sample_count> times{};
+    for (int j = 0; j < RebuiltPulseView::sample_count; ++j)
+        times[static_cast<std::size_t>(j)] = time_geometry::signal_diagram.t_of_sample(j);
+    const auto expect_band = [&](int k) {
+        const long double F = std::fabs(Hz_of_omega(Omega_of_k(k)));
+        EXPECT_EQ(rebuilt.F(), F);
+        std::array<long double, RebuiltPulseView::sample_count> expected{};
+        Rebuilt_pulse(form->Table(), F, times, expected);
+        EXPECT_TRUE(rebuilt.Samples() == expected);
+    };
+    const struct {
+        int function;
+        bool jumps;
+    } cases[] = {{0, true}, {9, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.function);
+        Choose_function(c.function);
+        Move_to(QPoint(400, 300));
+        EXPECT_FALSE(rebuilt.Shown());
+        overlay->rebuild_action->setChecked(true);
+        ASSERT_TRUE(rebuilt.Shown());
+        expect_band(n_omega);
+        EXPECT_EQ(rebuilt.Label_lines().front().contains(QStringLiteral("an Sprüngen ≈ 9 % Überschwingen")), c.jumps);
+        EXPECT_FALSE(Differences(Screen_of(*form), form->Picture(), QRect()).empty());
+        // The line fits in the diagram.
+        EXPECT_TRUE(RebuiltPulseView::Area().contains(rebuilt.Label_box())) << rebuilt.Label_box().width();
+        for (const int x : {640, 700, 900}) {
+            Move_to(QPoint(x, 300));
+            expect_band(overlay->View().Pointed_k());
+        }
+        Move_to(QPoint(400, 600));
+        expect_band(n_omega);
+        overlay->rebuild_action->setChecked(false);
+        EXPECT_FALSE(rebuilt.Shown());
+        Move_to(QPoint(100, 300));
+        EXPECT_TRUE(Differences(Screen_of(*form), form->Picture(), Switch()).empty());
     }
 }
 

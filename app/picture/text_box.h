@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Boxes of text painted over the picture: their font, size and painting, and colours.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QSize>
+#include <QStringList>
+
+#include "canvas/canvas.h"
+#include "canvas/colours.h"
+
+class QPainter;
+
+// Between a box's frame and its text, in px.
+inline constexpr int box_padding = 4;
+
+// Arial 12 px.
+QFont Readout_font();
+// The colour c with the opacity alpha (0..255).
+QColor Colour_of(TColor c, int alpha = 255);
+// Lines of text in a box with the background's colour and a frame in the drawing colour.
+void Paint_text_box(QPainter& painter, const QRect& box, const QStringList& lines,
+                    const DisplayState& display);
+// The size of the box Paint_text_box paints for lines.
+QSize Text_box_size(const QStringList& lines);
