@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 #include "spectrum/grid_workers.h"
 #include "spectrum/spectrum_cache.h"
+#include "spectrum/transform_values.h"
 
 namespace {
 
@@ -41,6 +43,149 @@ HalfAngle Half_angle_of(long double x)
     return h;
 }
 
+// sin and cos of omega * t at a support time, and their products with omega * t.
+struct EndPoint {
+    long double s = 0.0L;
+    long double c = 0.0L;
+    long double s_wt = 0.0L;
+    long double c_wt = 0.0L;
+};
+
+EndPoint End_point(long double s, long double c, long double wt)
+{
+    return {s, c, s * wt, c * wt};
+}
+
+// The line through segment i, U(t) = slope * t + intercept, and what the midpoint series needs.
+struct SegmentLine {
+    long double slope = 0.0L;
+    long double intercept = 0.0L;
+    long double half_length = 0.0L;  // s
+    long double mean_area = 0.0L;    // mean voltage times length, V s
+    long double step_moment = 0.0L;  // voltage step times half length, V s
+};
+
+// The lines of segments 1..nstuetz-1; a zero-length segment keeps zeros (it adds nothing).
+OneBased<SegmentLine, max_points> Segment_lines(const SupportTable& table)
+{
+    const auto& tc = table.t_calc;
+    const auto& u = table.u;
+    OneBased<SegmentLine, max_points> lines;
+    for (int i = 1; i <= table.nstuetz - 1; ++i) {
+        if (tc[i + 1] == tc[i]) continue;
+        SegmentLine& l = lines[i];
+        l.slope = (u[i + 1] - u[i]) / (tc[i + 1] - tc[i]);
+        l.intercept = u[i] - l.slope * tc[i];
+        l.half_length = (tc[i + 1] - tc[i]) / 2;
+        l.mean_area = (u[i] + u[i + 1]) / 2 * (tc[i + 1] - tc[i]);
+        l.step_moment = (u[i + 1] - u[i]) * l.half_length;
+    }
+    return lines;
+}
+
+// The exact integral of (slope t + intercept) exp(-j omega t) over a segment from its end points.
+SegmentTerms Closed_form_terms(const SegmentLine& line, long double omega, long double omega2,
+                               const EndPoint& p1, const EndPoint& p2)
+{
+    const long double b_w = line.intercept / omega;
+    const long double m_w2 = line.slope / omega2;
+    SegmentTerms terms;
+    terms.re1 = (p2.s - p1.s) * b_w;
+    terms.im1 = (p2.c - p1.c) * b_w;
+    terms.re2 = ((p2.c - p1.c) + p2.s_wt - p1.s_wt) * m_w2;
+    terms.im2 = ((p1.s - p2.s) + p2.c_wt - p1.c_wt) * m_w2;
+    return terms;
+}
+
+// The same integral around the midpoint for |omega * half_length| <= short_half_phase:
+// exp(-j omega t_mid) * (mean_area * sinc(x) - j step_moment * ramp(x)), x = omega *
+// half_length; exp(-j omega t_mid) from the end points: cos a + cos b = 2 cos((a + b) / 2)
+// cos((a - b) / 2), likewise sin. re1 is added and im1 subtracted.
+SegmentTerms Midpoint_terms(const SegmentLine& line, long double omega, const EndPoint& p1,
+                            const EndPoint& p2)
+{
+    const HalfAngle h = Half_angle_of(omega * line.half_length);
+    const long double to_mid = 1 / (2 * h.cos);
+    const long double c_mid = (p1.c + p2.c) * to_mid;
+    const long double s_mid = (p1.s + p2.s) * to_mid;
+    const long double a = line.mean_area * h.sinc;
+    const long double b = line.step_moment * h.ramp;
+    SegmentTerms terms;
+    terms.re1 = c_mid * a - s_mid * b;
+    terms.im1 = s_mid * a + c_mid * b;
+    return terms;
+}
+
+void Add_terms(long double& re, long double& im, const SegmentTerms& terms, bool midpoint)
+{
+    if (midpoint) {
+        re += terms.re1;
+        im -= terms.im1;
+    } else {
+        re += terms.re1;
+        im += terms.im1;
+        re += terms.re2;
+        im += terms.im2;
+    }
+}
+
+// The area under the polyline, U at omega = 0.
+long double Area_of(const SupportTable& table)
+{
+    const auto& tc = table.t_calc;
+    const auto& u = table.u;
+    long double re = 0.0L;
+    for (int i = 1; i <= table.nstuetz - 1; ++i) re += (u[i] + u[i + 1]) * (tc[i + 1] - tc[i]) / 2;
+    return re;
+}
+
+// Grid point k of out from U = re + j im: magnitude (from the unclamped parts), zero clamp,
+// level in dB when not linear_scale, phase from the clamped parts.
+void Store_point(long double re, long double im, bool linear_scale, Spectrum& out, int k)
+{
+    long double magnitude = std::sqrt(re * re + im * im);
+    if (std::fabs(re) < zero_clamp) re = +0.0L;
+    if (std::fabs(im) < zero_clamp) im = +0.0L;
+    if (!linear_scale) {
+        if (magnitude < zero_clamp) magnitude = zero_clamp;
+        magnitude = 20 * std::log10(magnitude);
+    }
+    out.U_re[k] = re;
+    out.U_im[k] = im;
+    out.U_abs[k] = magnitude;
+    out.U_phi[k] = std::atan2(im, re) * 180 / std::numbers::pi_v<long double>;
+}
+
+// U_abs_max and U_range from the stored points, then the magnitudes normalised.
+void Scale_spectrum(bool linear_scale, Spectrum& out)
+{
+    // The largest values, in grid order as one thread would find them.
+    long double abs_max = 0.0L;
+    long double re_max = 0.0L;
+    long double im_max = 0.0L;
+    for (int k = 1; k <= n_omega; ++k) {
+        const long double magnitude = out.U_abs[k];
+        if (k == 1 || magnitude > abs_max) abs_max = magnitude;
+        if (std::fabs(out.U_re[k]) > re_max) re_max = std::fabs(out.U_re[k]);
+        if (std::fabs(out.U_im[k]) > im_max) im_max = std::fabs(out.U_im[k]);
+    }
+
+    if (abs_max == 0.0L) abs_max = zero_max;
+    long double range = re_max > im_max ? re_max : im_max;
+    if (range < zero_clamp) range = zero_clamp;
+    out.U_abs_max = abs_max;
+    out.U_range = range;
+
+    for (int k = 1; k <= n_omega; ++k) {
+        if (linear_scale) {
+            out.U_abs[k] = out.U_abs[k] / abs_max;
+        } else {
+            out.U_abs[k] = out.U_abs[k] - abs_max;
+            if (out.U_abs[k] < db_floor) out.U_abs[k] = db_floor;
+        }
+    }
+}
+
 }  // namespace
 
 long double Omega_of_k(int k)
@@ -72,24 +217,14 @@ void Compute(const SupportTable& table, bool linear_scale, Spectrum& out, GridWo
     const auto& tc = table.t_calc;
     const auto& u = table.u;
 
-    // Per-segment coefficients: on segment i, U(t) = slope[i] * t + intercept[i].
-    OneBased<long double, max_points> slope;
-    OneBased<long double, max_points> intercept;
-    // Short segments: half length (s), mean voltage times length (V s), voltage step times half
-    // length (V s).
+    // Per-segment coefficients: on segment i, U(t) = slope * t + intercept; a short segment is
+    // integrated around its midpoint at every grid point.
+    const OneBased<SegmentLine, max_points> line = Segment_lines(table);
     OneBased<bool, max_points> is_short;
-    OneBased<long double, max_points> half_length;
-    OneBased<long double, max_points> mean_area;
-    OneBased<long double, max_points> step_moment;
     const long double omega_top = std::fmax(std::fabs(Omega_of_k(1)), std::fabs(Omega_of_k(n_omega)));
     for (int i = 1; i <= n - 1; ++i) {
-        if (tc[i + 1] == tc[i]) continue;  // zero length: adds nothing to the integral
-        slope[i] = (u[i + 1] - u[i]) / (tc[i + 1] - tc[i]);
-        intercept[i] = u[i] - slope[i] * tc[i];
-        half_length[i] = (tc[i + 1] - tc[i]) / 2;
-        is_short[i] = half_length[i] * omega_top < short_half_phase;
-        mean_area[i] = (u[i] + u[i + 1]) / 2 * (tc[i + 1] - tc[i]);
-        step_moment[i] = (u[i + 1] - u[i]) * half_length[i];
+        if (tc[i + 1] == tc[i]) continue;
+        is_short[i] = line[i].half_length * omega_top < short_half_phase;
     }
 
     // With a cache: the row that holds each point's time and each segment's terms, and the
@@ -181,32 +316,28 @@ void Compute(const SupportTable& table, bool linear_scale, Spectrum& out, GridWo
         }
         // sin and cos of omega * t_calc[i], and their products with omega * t_calc[i], are
         // shared by the two segments that meet at point i: the same operands give the same bits.
-        OneBased<long double, max_points> s;
-        OneBased<long double, max_points> c;
-        OneBased<long double, max_points> s_wt;
-        OneBased<long double, max_points> c_wt;
+        OneBased<EndPoint, max_points> p;
         for (int k = first; k <= last; ++k) {
             const long double omega = Omega_of_k(k);
             long double re = 0.0L;
             long double im = 0.0L;
 
             if (std::fabs(omega) < near_zero_omega) {
-                for (int i = 1; i <= n - 1; ++i) {
-                    re += (u[i] + u[i + 1]) * (tc[i + 1] - tc[i]) / 2;
-                }
+                re = Area_of(table);
             } else if (n >= 2) {
                 for (int i = 1; i <= n; ++i) {
                     if (!needs_sines[i]) continue;
                     const long double wt = omega * tc[i];
+                    long double s_i;
+                    long double c_i;
                     if (cache != nullptr) {
                         const SpectrumCache::Row& row = cache->rows[static_cast<std::size_t>(row_of[i])];
-                        s[i] = row.s[k];
-                        c[i] = row.c[k];
+                        s_i = row.s[k];
+                        c_i = row.c[k];
                     } else {
-                        sincosl(wt, &s[i], &c[i]);
+                        sincosl(wt, &s_i, &c_i);
                     }
-                    s_wt[i] = s[i] * wt;
-                    c_wt[i] = c[i] * wt;
+                    p[i] = End_point(s_i, c_i, wt);
                 }
                 const long double omega2 = omega * omega;
                 for (int i = 1; i <= n - 1; ++i) {
@@ -222,78 +353,19 @@ void Compute(const SupportTable& table, bool linear_scale, Spectrum& out, GridWo
                         !segment_fill[static_cast<std::size_t>(segment_row_of[i])]) {
                         terms = row->terms[k];
                     } else if (is_short[i]) {
-                        // exp(-j omega t_mid) * (mean_area * sinc(x) - j step_moment * ramp(x)),
-                        // x = omega * half_length; exp(-j omega t_mid) from the end points:
-                        // cos a + cos b = 2 cos((a + b) / 2) cos((a - b) / 2), likewise sin.
-                        const HalfAngle h = Half_angle_of(omega * half_length[i]);
-                        const long double to_mid = 1 / (2 * h.cos);
-                        const long double c_mid = (c[i] + c[i + 1]) * to_mid;
-                        const long double s_mid = (s[i] + s[i + 1]) * to_mid;
-                        const long double a = mean_area[i] * h.sinc;
-                        const long double b = step_moment[i] * h.ramp;
-                        terms.re1 = c_mid * a - s_mid * b;
-                        terms.im1 = s_mid * a + c_mid * b;
+                        terms = Midpoint_terms(line[i], omega, p[i], p[i + 1]);
                     } else {
-                        const long double b_w = intercept[i] / omega;
-                        const long double m_w2 = slope[i] / omega2;
-                        terms.re1 = (s[i + 1] - s[i]) * b_w;
-                        terms.im1 = (c[i + 1] - c[i]) * b_w;
-                        terms.re2 = ((c[i + 1] - c[i]) + s_wt[i + 1] - s_wt[i]) * m_w2;
-                        terms.im2 = ((s[i] - s[i + 1]) + c_wt[i + 1] - c_wt[i]) * m_w2;
+                        terms = Closed_form_terms(line[i], omega, omega2, p[i], p[i + 1]);
                     }
                     if (row != nullptr) row->terms[k] = terms;
-                    if (is_short[i]) {
-                        re += terms.re1;
-                        im -= terms.im1;
-                    } else {
-                        re += terms.re1;
-                        im += terms.im1;
-                        re += terms.re2;
-                        im += terms.im2;
-                    }
+                    Add_terms(re, im, terms, is_short[i]);
                 }
             }
-
-            long double magnitude = std::sqrt(re * re + im * im);
-            if (std::fabs(re) < zero_clamp) re = +0.0L;
-            if (std::fabs(im) < zero_clamp) im = +0.0L;
-            if (!linear_scale) {
-                if (magnitude < zero_clamp) magnitude = zero_clamp;
-                magnitude = 20 * std::log10(magnitude);
-            }
-            out.U_re[k] = re;
-            out.U_im[k] = im;
-            out.U_abs[k] = magnitude;
-            out.U_phi[k] = std::atan2(im, re) * 180 / std::numbers::pi_v<long double>;
+            Store_point(re, im, linear_scale, out, k);
         }
     };
     workers.Run(n_omega, compute_points);
-
-    // The largest values, in grid order as one thread would find them.
-    long double abs_max = 0.0L;
-    long double re_max = 0.0L;
-    long double im_max = 0.0L;
-    for (int k = 1; k <= n_omega; ++k) {
-        const long double magnitude = out.U_abs[k];
-        if (k == 1 || magnitude > abs_max) abs_max = magnitude;
-        if (std::fabs(out.U_re[k]) > re_max) re_max = std::fabs(out.U_re[k]);
-        if (std::fabs(out.U_im[k]) > im_max) im_max = std::fabs(out.U_im[k]);
-    }
-
-    if (abs_max == 0.0L) abs_max = zero_max;
-    long double range = re_max > im_max ? re_max : im_max;
-    if (range < zero_clamp) range = zero_clamp;
-    out.U_abs_max = abs_max;
-    out.U_range = range;
-
-    for (int k = 1; k <= n_omega; ++k) {
-        if (linear_scale) {
-            out.U_abs[k] = out.U_abs[k] / abs_max;
-        } else {
-            out.U_abs[k] = out.U_abs[k] - abs_max;
-            if (out.U_abs[k] < db_floor) out.U_abs[k] = db_floor;
-        }
-    }
+    Scale_spectrum(linear_scale, out);
 }
 
 }  // namespace
@@ -314,4 +386,128 @@ void Compute_spectrum(const SupportTable& table, bool linear_scale, Spectrum& ou
                       SpectrumCache& cache)
 {
     Compute(table, linear_scale, out, Shared_grid_workers(), &cache);
+}
+
+namespace {
+
+// Below this |omega| (rad/s), Transform_on_grid takes sin and cos by sincosl: there the closed
+// form divides by omega^2, and a phase from a block start would belong to a frequency a few
+// 1e-19 rad/s away, a relative error of 1e-18 / |omega|.
+constexpr long double direct_below = 0.5L;
+
+// U at omega from the end points' sines and cosines p[1..nstuetz].
+std::complex<long double> Sum_segments(const SupportTable& table,
+                                       const OneBased<SegmentLine, max_points>& line,
+                                       long double omega, const OneBased<EndPoint, max_points>& p)
+{
+    const auto& tc = table.t_calc;
+    const long double omega2 = omega * omega;
+    long double re = 0.0L;
+    long double im = 0.0L;
+    for (int i = 1; i <= table.nstuetz - 1; ++i) {
+        if (tc[i + 1] == tc[i]) continue;
+        const bool midpoint = line[i].half_length * std::fabs(omega) < short_half_phase;
+        const SegmentTerms terms = midpoint ? Midpoint_terms(line[i], omega, p[i], p[i + 1])
+                                            : Closed_form_terms(line[i], omega, omega2, p[i], p[i + 1]);
+        Add_terms(re, im, terms, midpoint);
+    }
+    return {re, im};
+}
+
+// Angular frequency step * k + omega_min as Omega_of_k computes it, also for k = 0.
+long double Grid_omega(int k)
+{
+    return ((omega_max - omega_min) / (n_omega - 1)) * k + omega_min;
+}
+
+}  // namespace
+
+std::complex<long double> Transform_at(const SupportTable& table, long double omega)
+{
+    assert(table.nstuetz >= 0 && table.nstuetz <= max_points);
+    if (std::fabs(omega) < near_zero_omega) return {Area_of(table), 0.0L};
+    OneBased<EndPoint, max_points> p;
+    for (int i = 1; i <= table.nstuetz; ++i) {
+        const long double wt = omega * table.t_calc[i];
+        long double s;
+        long double c;
+        sincosl(wt, &s, &c);
+        p[i] = End_point(s, c, wt);
+    }
+    return Sum_segments(table, Segment_lines(table), omega, p);
+}
+
+void Grid_phasors(long double p, GridValues& out)
+{
+    constexpr int block = 32;
+    const long double step = (omega_max - omega_min) / (n_omega - 1);
+    std::array<std::complex<long double>, block> offset;
+    for (int r = 0; r < block; ++r) {
+        long double s;
+        long double c;
+        sincosl(p * (step * r), &s, &c);
+        offset[static_cast<std::size_t>(r)] = {c, s};
+    }
+    for (int start = 0; start <= n_omega; start += block) {
+        long double s;
+        long double c;
+        sincosl(p * Grid_omega(start), &s, &c);
+        for (int r = 0; r < block; ++r) {
+            const int k = start + r;
+            if (k < 1 || k > n_omega) continue;
+            const std::complex<long double>& e = offset[static_cast<std::size_t>(r)];
+            out[k] = {c * e.real() - s * e.imag(), s * e.real() + c * e.imag()};
+        }
+    }
+}
+
+void Transform_on_grid(const SupportTable& table, long double factor, GridValues& out,
+                       GridWorkers& workers)
+{
+    const int n = table.nstuetz;
+    assert(n >= 0 && n <= max_points);
+    assert(factor != 0);
+    const auto& tc = table.t_calc;
+    const OneBased<SegmentLine, max_points> line = Segment_lines(table);
+    // exp(j factor omega_k t_calc[i]) for every point, one point per job.
+    std::vector<GridValues> phasor(static_cast<std::size_t>(n));
+    workers.Run(n, [&](int first, int last) {
+        for (int i = first; i <= last; ++i) Grid_phasors(factor * tc[i], phasor[static_cast<std::size_t>(i - 1)]);
+    });
+    workers.Run(n_omega, [&](int first, int last) {
+        OneBased<EndPoint, max_points> p;
+        for (int k = first; k <= last; ++k) {
+            const long double omega = factor * Omega_of_k(k);
+            if (std::fabs(omega) < near_zero_omega) {
+                out[k] = {Area_of(table), 0.0L};
+                continue;
+            }
+            const bool direct = std::fabs(omega) < direct_below;
+            for (int i = 1; i <= n; ++i) {
+                const long double wt = omega * tc[i];
+                long double s;
+                long double c;
+                if (direct) {
+                    sincosl(wt, &s, &c);
+                } else {
+                    const std::complex<long double>& e = phasor[static_cast<std::size_t>(i - 1)][k];
+                    s = e.imag();
+                    c = e.real();
+                }
+                p[i] = End_point(s, c, wt);
+            }
+            out[k] = Sum_segments(table, line, omega, p);
+        }
+    });
+}
+
+void Transform_on_grid(const SupportTable& table, long double factor, GridValues& out)
+{
+    Transform_on_grid(table, factor, out, Shared_grid_workers());
+}
+
+void Spectrum_from_values(const GridValues& values, bool linear_scale, Spectrum& out)
+{
+    for (int k = 1; k <= n_omega; ++k) Store_point(values[k].real(), values[k].imag(), linear_scale, out, k);
+    Scale_spectrum(linear_scale, out);
 }
