@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "spectrum/spectrum.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstring>
@@ -31,15 +32,27 @@ struct HalfAngle {
     long double ramp;  // (sin(x) - x cos(x)) / x^2
 };
 
+// How the series divide by their constants: exactly (Compute_spectrum, whose bits stay), or by
+// multiplying with the rounded reciprocal (half an ulp more per term, and no x87 division).
+enum class SeriesDivision { exact, by_reciprocal };
+
+template <SeriesDivision division>
 HalfAngle Half_angle_of(long double x)
 {
+    const auto over = [](long double z, long double n) {
+        if constexpr (division == SeriesDivision::exact) {
+            return z / n;
+        } else {
+            return z * (1 / n);
+        }
+    };
     const long double z = x * x;
     HalfAngle h;
-    h.sinc = 1 - z / 6 * (1 - z / 20 * (1 - z / 42 * (1 - z / 72 * (1 - z / 110 * (1 - z / 156)))));
-    h.cos = 1 - z / 2 * (1 - z / 12 * (1 - z / 30 * (1 - z / 56 * (1 - z / 90 * (1 - z / 132)))));
+    h.sinc = 1 - over(z, 6) * (1 - over(z, 20) * (1 - over(z, 42) * (1 - over(z, 72) * (1 - over(z, 110) * (1 - over(z, 156))))));
+    h.cos = 1 - over(z, 2) * (1 - over(z, 12) * (1 - over(z, 30) * (1 - over(z, 56) * (1 - over(z, 90) * (1 - over(z, 132))))));
     // sum over n >= 1 of (-1)^(n+1) 2n / (2n+1)! x^(2n-1)
-    h.ramp = x / 3 *
-             (1 - z / 10 * (1 - z / 28 * (1 - z / 54 * (1 - z / 88 * (1 - z / 130 * (1 - z / 180))))));
+    h.ramp = over(x, 3) *
+             (1 - over(z, 10) * (1 - over(z, 28) * (1 - over(z, 54) * (1 - over(z, 88) * (1 - over(z, 130) * (1 - over(z, 180)))))));
     return h;
 }
 
@@ -83,12 +96,11 @@ OneBased<SegmentLine, max_points> Segment_lines(const SupportTable& table)
     return lines;
 }
 
-// The exact integral of (slope t + intercept) exp(-j omega t) over a segment from its end points.
-SegmentTerms Closed_form_terms(const SegmentLine& line, long double omega, long double omega2,
-                               const EndPoint& p1, const EndPoint& p2)
+// The exact integral of (slope t + intercept) exp(-j omega t) over a segment from its end points,
+// given b_w = intercept / omega and m_w2 = slope / omega^2.
+SegmentTerms Closed_form_terms(long double b_w, long double m_w2, const EndPoint& p1,
+                               const EndPoint& p2)
 {
-    const long double b_w = line.intercept / omega;
-    const long double m_w2 = line.slope / omega2;
     SegmentTerms terms;
     terms.re1 = (p2.s - p1.s) * b_w;
     terms.im1 = (p2.c - p1.c) * b_w;
@@ -101,10 +113,11 @@ SegmentTerms Closed_form_terms(const SegmentLine& line, long double omega, long 
 // exp(-j omega t_mid) * (mean_area * sinc(x) - j step_moment * ramp(x)), x = omega *
 // half_length; exp(-j omega t_mid) from the end points: cos a + cos b = 2 cos((a + b) / 2)
 // cos((a - b) / 2), likewise sin. re1 is added and im1 subtracted.
+template <SeriesDivision division>
 SegmentTerms Midpoint_terms(const SegmentLine& line, long double omega, const EndPoint& p1,
                             const EndPoint& p2)
 {
-    const HalfAngle h = Half_angle_of(omega * line.half_length);
+    const HalfAngle h = Half_angle_of<division>(omega * line.half_length);
     const long double to_mid = 1 / (2 * h.cos);
     const long double c_mid = (p1.c + p2.c) * to_mid;
     const long double s_mid = (p1.s + p2.s) * to_mid;
@@ -353,9 +366,10 @@ void Compute(const SupportTable& table, bool linear_scale, Spectrum& out, GridWo
                         !segment_fill[static_cast<std::size_t>(segment_row_of[i])]) {
                         terms = row->terms[k];
                     } else if (is_short[i]) {
-                        terms = Midpoint_terms(line[i], omega, p[i], p[i + 1]);
+                        terms = Midpoint_terms<SeriesDivision::exact>(line[i], omega, p[i], p[i + 1]);
                     } else {
-                        terms = Closed_form_terms(line[i], omega, omega2, p[i], p[i + 1]);
+                        terms = Closed_form_terms(line[i].intercept / omega, line[i].slope / omega2,
+                                                  p[i], p[i + 1]);
                     }
                     if (row != nullptr) row->terms[k] = terms;
                     Add_terms(re, im, terms, is_short[i]);
@@ -392,23 +406,29 @@ namespace {
 
 // Below this |omega| (rad/s), Transform_on_grid takes sin and cos by sincosl: there the closed
 // form divides by omega^2, and a phase from a block start would belong to a frequency a few
-// 1e-19 rad/s away, a relative error of 1e-18 / |omega|.
-constexpr long double direct_below = 0.5L;
+// 1e-19 rad/s away, a relative error of 1e-18 / |omega|: at most 8e-18 above this.
+constexpr long double direct_below = 0.125L;
 
-// U at omega from the end points' sines and cosines p[1..nstuetz].
+// U at omega from the end points' sines and cosines p[1..nstuetz]. The closed form multiplies
+// by 1 / omega and 1 / omega^2 and the series by their constants' reciprocals: a rounding more
+// than Compute_spectrum here and there, and two divisions per frequency instead of two and more
+// per segment.
 std::complex<long double> Sum_segments(const SupportTable& table,
                                        const OneBased<SegmentLine, max_points>& line,
                                        long double omega, const OneBased<EndPoint, max_points>& p)
 {
     const auto& tc = table.t_calc;
-    const long double omega2 = omega * omega;
+    const long double by_omega = 1 / omega;
+    const long double by_omega2 = 1 / (omega * omega);
     long double re = 0.0L;
     long double im = 0.0L;
     for (int i = 1; i <= table.nstuetz - 1; ++i) {
         if (tc[i + 1] == tc[i]) continue;
         const bool midpoint = line[i].half_length * std::fabs(omega) < short_half_phase;
-        const SegmentTerms terms = midpoint ? Midpoint_terms(line[i], omega, p[i], p[i + 1])
-                                            : Closed_form_terms(line[i], omega, omega2, p[i], p[i + 1]);
+        const SegmentTerms terms =
+            midpoint ? Midpoint_terms<SeriesDivision::by_reciprocal>(line[i], omega, p[i], p[i + 1])
+                     : Closed_form_terms(line[i].intercept * by_omega, line[i].slope * by_omega2,
+                                         p[i], p[i + 1]);
         Add_terms(re, im, terms, midpoint);
     }
     return {re, im};
@@ -418,6 +438,40 @@ std::complex<long double> Sum_segments(const SupportTable& table,
 long double Grid_omega(int k)
 {
     return ((omega_max - omega_min) / (n_omega - 1)) * k + omega_min;
+}
+
+// exp(j p omega_k) is taken as exp(j p omega_start) exp(j p step r), k = start + r, for blocks
+// of phase_block grid points: two sincosl per block and point instead of phase_block.
+constexpr int phase_block = 32;
+using PhaseSteps = std::array<std::complex<long double>, phase_block>;
+
+// exp(j p step r) for r = 0..phase_block-1.
+PhaseSteps Phase_steps(long double p)
+{
+    const long double step = (omega_max - omega_min) / (n_omega - 1);
+    PhaseSteps steps;
+    for (int r = 0; r < phase_block; ++r) {
+        long double s;
+        long double c;
+        sincosl(p * (step * r), &s, &c);
+        steps[static_cast<std::size_t>(r)] = {c, s};
+    }
+    return steps;
+}
+
+// exp(j p omega_start) at grid point start (0 allowed).
+std::complex<long double> Phasor_at(long double p, int start)
+{
+    long double s;
+    long double c;
+    sincosl(p * Grid_omega(start), &s, &c);
+    return {c, s};
+}
+
+// a b, written out (std::complex's product checks for infinities and NaN, which cannot occur).
+std::complex<long double> Times(const std::complex<long double>& a, const std::complex<long double>& b)
+{
+    return {a.real() * b.real() - a.imag() * b.imag(), a.imag() * b.real() + a.real() * b.imag()};
 }
 
 }  // namespace
@@ -439,24 +493,12 @@ std::complex<long double> Transform_at(const SupportTable& table, long double om
 
 void Grid_phasors(long double p, GridValues& out)
 {
-    constexpr int block = 32;
-    const long double step = (omega_max - omega_min) / (n_omega - 1);
-    std::array<std::complex<long double>, block> offset;
-    for (int r = 0; r < block; ++r) {
-        long double s;
-        long double c;
-        sincosl(p * (step * r), &s, &c);
-        offset[static_cast<std::size_t>(r)] = {c, s};
-    }
-    for (int start = 0; start <= n_omega; start += block) {
-        long double s;
-        long double c;
-        sincosl(p * Grid_omega(start), &s, &c);
-        for (int r = 0; r < block; ++r) {
+    const PhaseSteps steps = Phase_steps(p);
+    for (int start = 0; start <= n_omega; start += phase_block) {
+        const std::complex<long double> at_start = Phasor_at(p, start);
+        for (int r = 0; r < phase_block; ++r) {
             const int k = start + r;
-            if (k < 1 || k > n_omega) continue;
-            const std::complex<long double>& e = offset[static_cast<std::size_t>(r)];
-            out[k] = {c * e.real() - s * e.imag(), s * e.real() + c * e.imag()};
+            if (k >= 1 && k <= n_omega) out[k] = Times(at_start, steps[static_cast<std::size_t>(r)]);
         }
     }
 }
@@ -469,13 +511,14 @@ void Transform_on_grid(const SupportTable& table, long double factor, GridValues
     assert(factor != 0);
     const auto& tc = table.t_calc;
     const OneBased<SegmentLine, max_points> line = Segment_lines(table);
-    // exp(j factor omega_k t_calc[i]) for every point, one point per job.
-    std::vector<GridValues> phasor(static_cast<std::size_t>(n));
-    workers.Run(n, [&](int first, int last) {
-        for (int i = first; i <= last; ++i) Grid_phasors(factor * tc[i], phasor[static_cast<std::size_t>(i - 1)]);
-    });
+    // exp(j factor omega_k t_calc[i]) as in Grid_phasors: the steps within a block for every
+    // point first, the block starts as each worker reaches them.
+    OneBased<PhaseSteps, max_points> steps;
+    for (int i = 1; i <= n; ++i) steps[i] = Phase_steps(factor * tc[i]);
     workers.Run(n_omega, [&](int first, int last) {
         OneBased<EndPoint, max_points> p;
+        OneBased<std::complex<long double>, max_points> at_start;
+        int block = -1;
         for (int k = first; k <= last; ++k) {
             const long double omega = factor * Omega_of_k(k);
             if (std::fabs(omega) < near_zero_omega) {
@@ -483,6 +526,10 @@ void Transform_on_grid(const SupportTable& table, long double factor, GridValues
                 continue;
             }
             const bool direct = std::fabs(omega) < direct_below;
+            if (!direct && k / phase_block != block) {
+                block = k / phase_block;
+                for (int i = 1; i <= n; ++i) at_start[i] = Phasor_at(factor * tc[i], block * phase_block);
+            }
             for (int i = 1; i <= n; ++i) {
                 const long double wt = omega * tc[i];
                 long double s;
@@ -490,7 +537,8 @@ void Transform_on_grid(const SupportTable& table, long double factor, GridValues
                 if (direct) {
                     sincosl(wt, &s, &c);
                 } else {
-                    const std::complex<long double>& e = phasor[static_cast<std::size_t>(i - 1)][k];
+                    const std::complex<long double> e =
+                        Times(at_start[i], steps[i][static_cast<std::size_t>(k % phase_block)]);
                     s = e.imag();
                     c = e.real();
                 }

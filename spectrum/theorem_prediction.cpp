@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "signal/number_text.h"
+#include "spectrum/grid_workers.h"
 
 std::string_view Theorem_name(TableOperationKind kind)
 {
@@ -49,31 +50,32 @@ void Predict_spectrum(const SupportTable& before_table, const TableOperation& op
     const SupportTable before = With_true_jumps(before_table);
     const SupportTable after = With_true_jumps(after_table);
     out.kind = op.kind;
+    GridWorkers& workers = Shared_grid_workers();
     GridValues& v = out.values;
     switch (op.kind) {
     case TableOperationKind::shift: {
-        Transform_on_grid(before, 1.0L, v);
+        Transform_on_grid(before, 1.0L, v, workers);
         const auto delay = std::make_unique<GridValues>();
         Grid_phasors(-op.amount, *delay);
         for (int k = 1; k <= n_omega; ++k) v[k] *= (*delay)[k];
         break;
     }
     case TableOperationKind::stretch:
-        Transform_on_grid(before, op.amount, v);
+        Transform_on_grid(before, op.amount, v, workers);
         for (int k = 1; k <= n_omega; ++k) v[k] *= op.amount;
         break;
     case TableOperationKind::mirror:
-        Transform_on_grid(before, -1.0L, v);
+        Transform_on_grid(before, -1.0L, v, workers);
         break;
     case TableOperationKind::gain:
-        Transform_on_grid(before, 1.0L, v);
+        Transform_on_grid(before, 1.0L, v, workers);
         for (int k = 1; k <= n_omega; ++k) v[k] *= op.amount;
         break;
     }
     Spectrum_from_values(v, linear_scale, out.spectrum);
 
     const auto now = std::make_unique<GridValues>();
-    Transform_on_grid(after, 1.0L, *now);
+    Transform_on_grid(after, 1.0L, *now, workers);
     long double largest = 0.0L;
     long double difference = 0.0L;
     for (int k = 1; k <= n_omega; ++k) {

@@ -20,9 +20,9 @@ using GridValues = OneBased<std::complex<long double>, n_omega>;
 std::complex<long double> Transform_at(const SupportTable& table, long double omega);
 
 // out[k] = U(factor * omega_k) for k = 1..n_omega (factor != 0; -1 gives U(-f)), as
-// Transform_at computes it, except that exp(j factor omega_k t) comes from blocks of
-// Grid_phasors where |factor * omega_k| >= 0.5 rad/s: 64 sincosl per support time instead of
-// 1000, each value a few units in the last place off. Shared out over workers.
+// Transform_at computes it, except that exp(j factor omega_k t) comes from Grid_phasors where
+// |factor * omega_k| >= 0.125 rad/s: 64 sincosl per support time instead of 1000, each value a
+// few units in the last place off. Shared out over workers.
 void Transform_on_grid(const SupportTable& table, long double factor, GridValues& out,
                        GridWorkers& workers);
 void Transform_on_grid(const SupportTable& table, long double factor, GridValues& out);
