@@ -556,6 +556,10 @@ void Transform_on_grid(const SupportTable& table, long double factor, GridValues
 
 void Spectrum_from_values(const GridValues& values, bool linear_scale, Spectrum& out)
 {
-    for (int k = 1; k <= n_omega; ++k) Store_point(values[k].real(), values[k].imag(), linear_scale, out, k);
+    Shared_grid_workers().Run(n_omega, [&](int first, int last) {
+        for (int k = first; k <= last; ++k) {
+            Store_point(values[k].real(), values[k].imag(), linear_scale, out, k);
+        }
+    });
     Scale_spectrum(linear_scale, out);
 }

@@ -33,5 +33,6 @@ void Grid_phasors(long double p, GridValues& out);
 
 // Fills out from U at the grid points as Compute_spectrum fills it from its own values: the
 // zero clamp of the parts, |U| normalised (or in dB below the peak when not linear_scale), the
-// phase of the clamped parts, U_abs_max and U_range.
+// phase of the clamped parts, U_abs_max and U_range. The points are shared out over the grid
+// workers.
 void Spectrum_from_values(const GridValues& values, bool linear_scale, Spectrum& out);
