@@ -53,7 +53,7 @@ ValueEntry Judge_number_text(std::string_view text)
 
 ValueEntry Judge_value_text(std::string_view text)
 {
-    const ValueEntry v = Judge_number_text(text);
+    ValueEntry v = Judge_number_text(text);
     if (!v.ok) return v;
     if (v.value < value_min || v.value > value_max) {
         return {false, 0.0L, Range_message(With_points(text), value_min_text, value_max_text)};

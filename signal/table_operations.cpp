@@ -214,12 +214,13 @@ std::optional<std::string> Apply_operation(SupportTable& table, const TableOpera
         }
         const ValueEntry entry = Judge_value_text(Entry_text(exact));
         if (!entry.ok) {
-            const std::string name = on_times ? "t " : "u ";
-            const std::string unit = on_times ? " s" : " V";
-            return "Nach " + What_was_done(op) + " l\u00e4ge   " + name + std::to_string(i) + " = " +
-                   Plain_text(exact) + unit + "   ausserhalb des zul\u00e4ssigen Wertebereiches!\r" +
-                   std::string(23, ' ') + std::string(value_min_text) + " <= " + name.substr(0, 1) +
-                   " <= " + std::string(value_max_text);
+            const std::string name = on_times ? "t" : "u";
+            std::string message = "Nach " + What_was_done(op);
+            message += " l\u00e4ge   " + name + " " + std::to_string(i) + " = " + Plain_text(exact);
+            message += on_times ? " s" : " V";
+            message += "   ausserhalb des zul\u00e4ssigen Wertebereiches!\r" + std::string(23, ' ');
+            message += std::string(value_min_text) + " <= " + name + " <= " + std::string(value_max_text);
+            return message;
         }
         if (on_times) {
             result.t[i] = entry.value;
