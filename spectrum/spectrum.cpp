@@ -409,27 +409,33 @@ namespace {
 // 1e-19 rad/s away, a relative error of 1e-18 / |omega|: at most 8e-18 above this.
 constexpr long double direct_below = 0.125L;
 
-// U at omega from the end points' sines and cosines p[1..nstuetz]. The closed form multiplies
-// by 1 / omega and 1 / omega^2 and the series by their constants' reciprocals: a rounding more
-// than Compute_spectrum here and there, and two divisions per frequency instead of two and more
-// per segment.
+// U at omega from the end points' sines and cosines, point_of(i) for i = 1..nstuetz, each taken
+// once as the segments are walked. The closed form multiplies by 1 / omega and 1 / omega^2 and
+// the series by their constants' reciprocals: a rounding more than Compute_spectrum here and
+// there, and two divisions per frequency instead of two and more per segment.
+template <typename PointOf>
 std::complex<long double> Sum_segments(const SupportTable& table,
                                        const OneBased<SegmentLine, max_points>& line,
-                                       long double omega, const OneBased<EndPoint, max_points>& p)
+                                       long double omega, const PointOf& point_of)
 {
     const auto& tc = table.t_calc;
     const long double by_omega = 1 / omega;
     const long double by_omega2 = 1 / (omega * omega);
     long double re = 0.0L;
     long double im = 0.0L;
+    if (table.nstuetz < 2) return {re, im};
+    EndPoint p1 = point_of(1);
     for (int i = 1; i <= table.nstuetz - 1; ++i) {
-        if (tc[i + 1] == tc[i]) continue;
-        const bool midpoint = line[i].half_length * std::fabs(omega) < short_half_phase;
-        const SegmentTerms terms =
-            midpoint ? Midpoint_terms<SeriesDivision::by_reciprocal>(line[i], omega, p[i], p[i + 1])
-                     : Closed_form_terms(line[i].intercept * by_omega, line[i].slope * by_omega2,
-                                         p[i], p[i + 1]);
-        Add_terms(re, im, terms, midpoint);
+        const EndPoint p2 = point_of(i + 1);
+        if (tc[i + 1] != tc[i]) {
+            const bool midpoint = line[i].half_length * std::fabs(omega) < short_half_phase;
+            const SegmentTerms terms =
+                midpoint ? Midpoint_terms<SeriesDivision::by_reciprocal>(line[i], omega, p1, p2)
+                         : Closed_form_terms(line[i].intercept * by_omega, line[i].slope * by_omega2,
+                                             p1, p2);
+            Add_terms(re, im, terms, midpoint);
+        }
+        p1 = p2;
     }
     return {re, im};
 }
@@ -480,15 +486,13 @@ std::complex<long double> Transform_at(const SupportTable& table, long double om
 {
     assert(table.nstuetz >= 0 && table.nstuetz <= max_points);
     if (std::fabs(omega) < near_zero_omega) return {Area_of(table), 0.0L};
-    OneBased<EndPoint, max_points> p;
-    for (int i = 1; i <= table.nstuetz; ++i) {
+    return Sum_segments(table, Segment_lines(table), omega, [&](int i) {
         const long double wt = omega * table.t_calc[i];
         long double s;
         long double c;
         sincosl(wt, &s, &c);
-        p[i] = End_point(s, c, wt);
-    }
-    return Sum_segments(table, Segment_lines(table), omega, p);
+        return End_point(s, c, wt);
+    });
 }
 
 void Grid_phasors(long double p, GridValues& out)
@@ -516,7 +520,6 @@ void Transform_on_grid(const SupportTable& table, long double factor, GridValues
     OneBased<PhaseSteps, max_points> steps;
     for (int i = 1; i <= n; ++i) steps[i] = Phase_steps(factor * tc[i]);
     workers.Run(n_omega, [&](int first, int last) {
-        OneBased<EndPoint, max_points> p;
         OneBased<std::complex<long double>, max_points> at_start;
         int block = -1;
         for (int k = first; k <= last; ++k) {
@@ -530,21 +533,20 @@ void Transform_on_grid(const SupportTable& table, long double factor, GridValues
                 block = k / phase_block;
                 for (int i = 1; i <= n; ++i) at_start[i] = Phasor_at(factor * tc[i], block * phase_block);
             }
-            for (int i = 1; i <= n; ++i) {
+            const std::size_t r = static_cast<std::size_t>(k % phase_block);
+            out[k] = Sum_segments(table, line, omega, [&](int i) {
                 const long double wt = omega * tc[i];
                 long double s;
                 long double c;
                 if (direct) {
                     sincosl(wt, &s, &c);
                 } else {
-                    const std::complex<long double> e =
-                        Times(at_start[i], steps[i][static_cast<std::size_t>(k % phase_block)]);
+                    const std::complex<long double> e = Times(at_start[i], steps[i][r]);
                     s = e.imag();
                     c = e.real();
                 }
-                p[i] = End_point(s, c, wt);
-            }
-            out[k] = Sum_segments(table, line, omega, p);
+                return End_point(s, c, wt);
+            });
         }
     });
 }
