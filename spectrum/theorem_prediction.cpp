@@ -76,14 +76,18 @@ void Predict_spectrum(const SupportTable& before_table, const TableOperation& op
 
     const auto now = std::make_unique<GridValues>();
     Transform_on_grid(after, 1.0L, *now, workers);
+    // Squared magnitudes, the square roots taken once (no overflow: |U| is at most 2 V s).
+    const auto squared = [](const std::complex<long double>& z) {
+        return z.real() * z.real() + z.imag() * z.imag();
+    };
     long double largest = 0.0L;
     long double difference = 0.0L;
     for (int k = 1; k <= n_omega; ++k) {
-        largest = std::fmax(largest, std::abs((*now)[k]));
-        difference = std::fmax(difference, std::abs(v[k] - (*now)[k]));
+        largest = std::fmax(largest, squared((*now)[k]));
+        difference = std::fmax(difference, squared(v[k] - (*now)[k]));
     }
     if (largest > 0) {
-        out.deviation = difference / largest;
+        out.deviation = std::sqrt(difference / largest);
     } else {
         out.deviation = difference == 0 ? 0.0L : std::numeric_limits<long double>::infinity();
     }
