@@ -450,6 +450,8 @@ long double Grid_omega(int k)
 // of phase_block grid points: two sincosl per block and point instead of phase_block.
 constexpr int phase_block = 32;
 using PhaseSteps = std::array<std::complex<long double>, phase_block>;
+static_assert(std::tuple_size_v<GridPhases::Row> == 2 * phase_block &&
+              phase_block * phase_block > n_omega);
 
 // exp(j p step r) for r = 0..phase_block-1.
 PhaseSteps Phase_steps(long double p)
@@ -508,20 +510,43 @@ void Grid_phasors(long double p, GridValues& out)
 }
 
 void Transform_on_grid(const SupportTable& table, long double factor, GridValues& out,
-                       GridWorkers& workers)
+                       GridWorkers& workers, GridPhases& phases)
 {
     const int n = table.nstuetz;
     assert(n >= 0 && n <= max_points);
     assert(factor != 0);
     const auto& tc = table.t_calc;
     const OneBased<SegmentLine, max_points> line = Segment_lines(table);
-    // exp(j factor omega_k t_calc[i]) as in Grid_phasors: the steps within a block for every
-    // point first, the block starts as each worker reaches them.
-    OneBased<PhaseSteps, max_points> steps;
-    for (int i = 1; i <= n; ++i) steps[i] = Phase_steps(factor * tc[i]);
+    // exp(j factor omega_k t_calc[i]) as in Grid_phasors, from the row of phases with the same
+    // product p (the same bits); the rows missing are made first, one point per job.
+    OneBased<std::size_t, max_points> row_of;
+    std::vector<std::size_t> fresh;
+    for (int i = 1; i <= n; ++i) {
+        const long double p = factor * tc[i];
+        std::size_t row = 0;
+        while (row < phases.p.size() &&
+               !(phases.p[row] == p && std::signbit(phases.p[row]) == std::signbit(p))) {
+            ++row;
+        }
+        if (row == phases.p.size()) {
+            phases.p.push_back(p);
+            fresh.push_back(row);
+        }
+        row_of[i] = row;
+    }
+    phases.rows.resize(phases.p.size());
+    workers.Run(static_cast<int>(fresh.size()), [&](int first, int last) {
+        for (int j = first; j <= last; ++j) {
+            const std::size_t row = fresh[static_cast<std::size_t>(j - 1)];
+            const PhaseSteps steps = Phase_steps(phases.p[row]);
+            for (int r = 0; r < phase_block; ++r) {
+                const auto ur = static_cast<std::size_t>(r);
+                phases.rows[row][ur] = steps[ur];
+                phases.rows[row][phase_block + ur] = Phasor_at(phases.p[row], r * phase_block);
+            }
+        }
+    });
     workers.Run(n_omega, [&](int first, int last) {
-        OneBased<std::complex<long double>, max_points> at_start;
-        int block = -1;
         for (int k = first; k <= last; ++k) {
             const long double omega = factor * Omega_of_k(k);
             if (std::fabs(omega) < near_zero_omega) {
@@ -529,11 +554,8 @@ void Transform_on_grid(const SupportTable& table, long double factor, GridValues
                 continue;
             }
             const bool direct = std::fabs(omega) < direct_below;
-            if (!direct && k / phase_block != block) {
-                block = k / phase_block;
-                for (int i = 1; i <= n; ++i) at_start[i] = Phasor_at(factor * tc[i], block * phase_block);
-            }
-            const std::size_t r = static_cast<std::size_t>(k % phase_block);
+            const auto step = static_cast<std::size_t>(k % phase_block);
+            const auto start = static_cast<std::size_t>(phase_block + k / phase_block);
             out[k] = Sum_segments(table, line, omega, [&](int i) {
                 const long double wt = omega * tc[i];
                 long double s;
@@ -541,7 +563,8 @@ void Transform_on_grid(const SupportTable& table, long double factor, GridValues
                 if (direct) {
                     sincosl(wt, &s, &c);
                 } else {
-                    const std::complex<long double> e = Times(at_start[i], steps[i][r]);
+                    const GridPhases::Row& row = phases.rows[row_of[i]];
+                    const std::complex<long double> e = Times(row[start], row[step]);
                     s = e.imag();
                     c = e.real();
                 }
@@ -553,7 +576,8 @@ void Transform_on_grid(const SupportTable& table, long double factor, GridValues
 
 void Transform_on_grid(const SupportTable& table, long double factor, GridValues& out)
 {
-    Transform_on_grid(table, factor, out, Shared_grid_workers());
+    GridPhases phases;
+    Transform_on_grid(table, factor, out, Shared_grid_workers(), phases);
 }
 
 void Spectrum_from_values(const GridValues& values, bool linear_scale, Spectrum& out)

@@ -51,31 +51,33 @@ void Predict_spectrum(const SupportTable& before_table, const TableOperation& op
     const SupportTable after = With_true_jumps(after_table);
     out.kind = op.kind;
     GridWorkers& workers = Shared_grid_workers();
+    // A gain keeps the times and a mirror negates them: the new table's phases are the old.
+    GridPhases phases;
     GridValues& v = out.values;
     switch (op.kind) {
     case TableOperationKind::shift: {
-        Transform_on_grid(before, 1.0L, v, workers);
+        Transform_on_grid(before, 1.0L, v, workers, phases);
         const auto delay = std::make_unique<GridValues>();
         Grid_phasors(-op.amount, *delay);
         for (int k = 1; k <= n_omega; ++k) v[k] *= (*delay)[k];
         break;
     }
     case TableOperationKind::stretch:
-        Transform_on_grid(before, op.amount, v, workers);
+        Transform_on_grid(before, op.amount, v, workers, phases);
         for (int k = 1; k <= n_omega; ++k) v[k] *= op.amount;
         break;
     case TableOperationKind::mirror:
-        Transform_on_grid(before, -1.0L, v, workers);
+        Transform_on_grid(before, -1.0L, v, workers, phases);
         break;
     case TableOperationKind::gain:
-        Transform_on_grid(before, 1.0L, v, workers);
+        Transform_on_grid(before, 1.0L, v, workers, phases);
         for (int k = 1; k <= n_omega; ++k) v[k] *= op.amount;
         break;
     }
     Spectrum_from_values(v, linear_scale, out.spectrum);
 
     const auto now = std::make_unique<GridValues>();
-    Transform_on_grid(after, 1.0L, *now, workers);
+    Transform_on_grid(after, 1.0L, *now, workers, phases);
     // Squared magnitudes, the square roots taken once (no overflow: |U| is at most 2 V s).
     const auto squared = [](const std::complex<long double>& z) {
         return z.real() * z.real() + z.imag() * z.imag();
