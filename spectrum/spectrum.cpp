@@ -450,7 +450,7 @@ long double Grid_omega(int k)
 // of phase_block grid points: two sincosl per block and point instead of phase_block.
 constexpr int phase_block = 32;
 using PhaseSteps = std::array<std::complex<long double>, phase_block>;
-static_assert(std::tuple_size_v<GridPhases::Row> == 2 * phase_block &&
+static_assert(std::tuple_size_v<GridPhases::Row> == std::size_t{2} * phase_block &&
               phase_block * phase_block > n_omega);
 
 // exp(j p step r) for r = 0..phase_block-1.
@@ -555,7 +555,7 @@ void Transform_on_grid(const SupportTable& table, long double factor, GridValues
             }
             const bool direct = std::fabs(omega) < direct_below;
             const auto step = static_cast<std::size_t>(k % phase_block);
-            const auto start = static_cast<std::size_t>(phase_block + k / phase_block);
+            const auto start = static_cast<std::size_t>(phase_block) + static_cast<std::size_t>(k / phase_block);
             out[k] = Sum_segments(table, line, omega, [&](int i) {
                 const long double wt = omega * tc[i];
                 long double s;
