@@ -48,11 +48,13 @@ HalfAngle Half_angle_of(long double x)
     };
     const long double z = x * x;
     HalfAngle h;
-    h.sinc = 1 - over(z, 6) * (1 - over(z, 20) * (1 - over(z, 42) * (1 - over(z, 72) * (1 - over(z, 110) * (1 - over(z, 156))))));
-    h.cos = 1 - over(z, 2) * (1 - over(z, 12) * (1 - over(z, 30) * (1 - over(z, 56) * (1 - over(z, 90) * (1 - over(z, 132))))));
+    h.sinc = 1 - over(z, 6) * (1 - over(z, 20) * (1 - over(z, 42) * (1 - over(z, 72) *
+                                                (1 - over(z, 110) * (1 - over(z, 156))))));
+    h.cos = 1 - over(z, 2) * (1 - over(z, 12) * (1 - over(z, 30) * (1 - over(z, 56) *
+                                               (1 - over(z, 90) * (1 - over(z, 132))))));
     // sum over n >= 1 of (-1)^(n+1) 2n / (2n+1)! x^(2n-1)
-    h.ramp = over(x, 3) *
-             (1 - over(z, 10) * (1 - over(z, 28) * (1 - over(z, 54) * (1 - over(z, 88) * (1 - over(z, 130) * (1 - over(z, 180)))))));
+    h.ramp = over(x, 3) * (1 - over(z, 10) * (1 - over(z, 28) * (1 - over(z, 54) *
+                          (1 - over(z, 88) * (1 - over(z, 130) * (1 - over(z, 180)))))));
     return h;
 }
 
@@ -555,7 +557,8 @@ void Transform_on_grid(const SupportTable& table, long double factor, GridValues
             }
             const bool direct = std::fabs(omega) < direct_below;
             const auto step = static_cast<std::size_t>(k % phase_block);
-            const auto start = static_cast<std::size_t>(phase_block) + static_cast<std::size_t>(k / phase_block);
+            const auto start =
+                static_cast<std::size_t>(phase_block) + static_cast<std::size_t>(k / phase_block);
             out[k] = Sum_segments(table, line, omega, [&](int i) {
                 const long double wt = omega * tc[i];
                 long double s;
