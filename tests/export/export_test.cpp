@@ -204,12 +204,8 @@ TEST_F(ExportTool, UsageErrorsAndHelp)
     }
     const Outcome help = Export("--help");
     EXPECT_EQ(help.status, 0);
-<<<<<<< HEAD
-    for (const char* word : {"--function", "--points", "--pulse", "--log", "--csv", "--image", "--invert"}) {
-=======
-    for (const char* word : {"--function", "--points", "--log", "--csv", "--image", "--invert",
+    for (const char* word : {"--function", "--points", "--pulse", "--log", "--csv", "--image", "--invert",
                              "--shift TAU", "--stretch A", "--mirror", "--gain C"}) {
->>>>>>> theorems
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     }
 }
