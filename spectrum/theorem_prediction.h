@@ -20,8 +20,8 @@ struct TheoremPrediction {
     TableOperationKind kind = TableOperationKind::shift;
     GridValues values;      // predicted U at the grid points, V s, without the zero clamp
     Spectrum spectrum;      // the same as Compute_spectrum holds a spectrum (its linear_scale)
-    long double deviation;  // max over the grid of |prediction - U of the new table|, divided
-                            // by the largest |U| of the new table (0 when both are 0)
+    long double deviation = 0.0L;  // max over the grid of |prediction - U of the new table|, divided
+                                   // by the largest |U| of the new table (0 when both are 0)
 };
 
 // The spectrum of the table after op predicted from the table before, evaluated in closed form
