@@ -10,8 +10,17 @@ const std::string blanks23(23, ' ');
 
 std::string Range_message(const std::string& s, std::string_view low, std::string_view high)
 {
-    return prefix + s + "   liegt ausserhalb des zul\u00e4ssigen Wertebereiches!\r" + blanks23 +
-           std::string(low) + " <= Zahl <= " + std::string(high);
+    return Out_of_range_message(s, std::string(low) + " <= Zahl <= " + std::string(high));
+}
+
+// The text as judged: every comma read as a point.
+std::string With_points(std::string_view text)
+{
+    std::string s(text);
+    for (char& c : s) {
+        if (c == ',') c = '.';
+    }
+    return s;
 }
 
 std::string Malformed_message(const std::string& s)
@@ -21,12 +30,15 @@ std::string Malformed_message(const std::string& s)
 
 }  // namespace
 
-ValueEntry Judge_value_text(std::string_view text)
+std::string Out_of_range_message(const std::string& s, const std::string& condition)
 {
-    std::string s(text);
-    for (char& c : s) {
-        if (c == ',') c = '.';
-    }
+    return prefix + s + "   liegt ausserhalb des zul\u00e4ssigen Wertebereiches!\r" + blanks23 +
+           condition;
+}
+
+ValueEntry Judge_number_text(std::string_view text)
+{
+    const std::string s = With_points(text);
     const ValueText v = Parse_value(s);
     switch (v.status) {
     case ValueTextStatus::out_of_range:
@@ -36,10 +48,17 @@ ValueEntry Judge_value_text(std::string_view text)
     case ValueTextStatus::ok:
         break;
     }
-    if (v.value < value_min || v.value > value_max) {
-        return {false, 0.0L, Range_message(s, value_min_text, value_max_text)};
-    }
     return {true, v.value, {}};
+}
+
+ValueEntry Judge_value_text(std::string_view text)
+{
+    ValueEntry v = Judge_number_text(text);
+    if (!v.ok) return v;
+    if (v.value < value_min || v.value > value_max) {
+        return {false, 0.0L, Range_message(With_points(text), value_min_text, value_max_text)};
+    }
+    return v;
 }
 
 CountEntry Judge_count_text(std::string_view text)

@@ -23,6 +23,14 @@ struct ValueEntry {
     std::string message;  // the error text to show ("\r" for line breaks) when not ok
 };
 
+// Judges a number typed like a t or u value, without the limits of the table: commas become
+// points, then the value grammar and the extended range are checked in that order.
+ValueEntry Judge_number_text(std::string_view text);
+
+// The edits' message for a number s outside its range, the range written as condition
+// ("-1.000 <= Zahl <= +1.000"): "Ihre Eingabe   s   liegt ausserhalb ...!\r", 23 blanks, condition.
+std::string Out_of_range_message(const std::string& s, const std::string& condition);
+
 // Judges the text of a t or u edit: commas become points, then the value grammar, the
 // extended range and the limits value_min..value_max (inclusive) are checked in that order.
 ValueEntry Judge_value_text(std::string_view text);

@@ -3,6 +3,7 @@
 
 #include <locale.h>
 
+#include <cassert>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -89,6 +90,18 @@ std::string Format_sci(long double x)
 }
 
 std::string Format_exact(long double x) { return Format_c("%.20Le", x); }
+
+std::string Format_shortest(long double x)
+{
+    assert(std::isfinite(x));
+    std::string text;
+    for (int digits = 1; digits <= 21; ++digits) {
+        text = Format_c(("%." + std::to_string(digits - 1) + "Le").c_str(), x);
+        const ValueText back = Parse_value(text);
+        if (back.status == ValueTextStatus::ok && back.value == x && std::signbit(back.value) == std::signbit(x)) break;
+    }
+    return text;
+}
 
 std::string Format_int(std::int32_t n) { return std::to_string(n); }
 

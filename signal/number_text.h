@@ -26,6 +26,11 @@ std::string Format_sci(long double x);
 // digits ("%.20Le", e.g. "-1.99989032786040834561e+00").
 std::string Format_exact(long double x);
 
+// The shortest text "d.ddde+XX" ("%.{p}Le", 1 to 21 significant digits) that Parse_value reads
+// back to x: the decimal a value was typed as, for every typed text of up to 18 significant
+// digits (0.1L -> "1e-01", -0.6666666667L -> "-6.666666667e-01"). x must be finite.
+std::string Format_shortest(long double x);
+
 // "%d" of a 32-bit count.
 std::string Format_int(std::int32_t n);
 

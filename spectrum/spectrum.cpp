@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "spectrum/spectrum.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 #include "spectrum/grid_workers.h"
 #include "spectrum/spectrum_cache.h"
+#include "spectrum/transform_values.h"
 
 namespace {
 
@@ -29,16 +32,173 @@ struct HalfAngle {
     long double ramp;  // (sin(x) - x cos(x)) / x^2
 };
 
+// How the series divide by their constants: exactly (Compute_spectrum, whose bits stay), or by
+// multiplying with the rounded reciprocal (half an ulp more per term, and no x87 division).
+enum class SeriesDivision { exact, by_reciprocal };
+
+template <SeriesDivision division>
 HalfAngle Half_angle_of(long double x)
 {
+    const auto over = [](long double z, long double n) {
+        if constexpr (division == SeriesDivision::exact) {
+            return z / n;
+        } else {
+            return z * (1 / n);
+        }
+    };
     const long double z = x * x;
     HalfAngle h;
-    h.sinc = 1 - z / 6 * (1 - z / 20 * (1 - z / 42 * (1 - z / 72 * (1 - z / 110 * (1 - z / 156)))));
-    h.cos = 1 - z / 2 * (1 - z / 12 * (1 - z / 30 * (1 - z / 56 * (1 - z / 90 * (1 - z / 132)))));
+    h.sinc = 1 - over(z, 6) * (1 - over(z, 20) * (1 - over(z, 42) * (1 - over(z, 72) *
+                                                (1 - over(z, 110) * (1 - over(z, 156))))));
+    h.cos = 1 - over(z, 2) * (1 - over(z, 12) * (1 - over(z, 30) * (1 - over(z, 56) *
+                                               (1 - over(z, 90) * (1 - over(z, 132))))));
     // sum over n >= 1 of (-1)^(n+1) 2n / (2n+1)! x^(2n-1)
-    h.ramp = x / 3 *
-             (1 - z / 10 * (1 - z / 28 * (1 - z / 54 * (1 - z / 88 * (1 - z / 130 * (1 - z / 180))))));
+    h.ramp = over(x, 3) * (1 - over(z, 10) * (1 - over(z, 28) * (1 - over(z, 54) *
+                          (1 - over(z, 88) * (1 - over(z, 130) * (1 - over(z, 180)))))));
     return h;
+}
+
+// sin and cos of omega * t at a support time, and their products with omega * t.
+struct EndPoint {
+    long double s = 0.0L;
+    long double c = 0.0L;
+    long double s_wt = 0.0L;
+    long double c_wt = 0.0L;
+};
+
+EndPoint End_point(long double s, long double c, long double wt)
+{
+    return {s, c, s * wt, c * wt};
+}
+
+// The line through segment i, U(t) = slope * t + intercept, and what the midpoint series needs.
+struct SegmentLine {
+    long double slope = 0.0L;
+    long double intercept = 0.0L;
+    long double half_length = 0.0L;  // s
+    long double mean_area = 0.0L;    // mean voltage times length, V s
+    long double step_moment = 0.0L;  // voltage step times half length, V s
+};
+
+// The lines of segments 1..nstuetz-1; a zero-length segment keeps zeros (it adds nothing).
+OneBased<SegmentLine, max_points> Segment_lines(const SupportTable& table)
+{
+    const auto& tc = table.t_calc;
+    const auto& u = table.u;
+    OneBased<SegmentLine, max_points> lines;
+    for (int i = 1; i <= table.nstuetz - 1; ++i) {
+        if (tc[i + 1] == tc[i]) continue;
+        SegmentLine& l = lines[i];
+        l.slope = (u[i + 1] - u[i]) / (tc[i + 1] - tc[i]);
+        l.intercept = u[i] - l.slope * tc[i];
+        l.half_length = (tc[i + 1] - tc[i]) / 2;
+        l.mean_area = (u[i] + u[i + 1]) / 2 * (tc[i + 1] - tc[i]);
+        l.step_moment = (u[i + 1] - u[i]) * l.half_length;
+    }
+    return lines;
+}
+
+// The exact integral of (slope t + intercept) exp(-j omega t) over a segment from its end points,
+// given b_w = intercept / omega and m_w2 = slope / omega^2.
+SegmentTerms Closed_form_terms(long double b_w, long double m_w2, const EndPoint& p1,
+                               const EndPoint& p2)
+{
+    SegmentTerms terms;
+    terms.re1 = (p2.s - p1.s) * b_w;
+    terms.im1 = (p2.c - p1.c) * b_w;
+    terms.re2 = ((p2.c - p1.c) + p2.s_wt - p1.s_wt) * m_w2;
+    terms.im2 = ((p1.s - p2.s) + p2.c_wt - p1.c_wt) * m_w2;
+    return terms;
+}
+
+// The same integral around the midpoint for |omega * half_length| <= short_half_phase:
+// exp(-j omega t_mid) * (mean_area * sinc(x) - j step_moment * ramp(x)), x = omega *
+// half_length; exp(-j omega t_mid) from the end points: cos a + cos b = 2 cos((a + b) / 2)
+// cos((a - b) / 2), likewise sin. re1 is added and im1 subtracted.
+template <SeriesDivision division>
+SegmentTerms Midpoint_terms(const SegmentLine& line, long double omega, const EndPoint& p1,
+                            const EndPoint& p2)
+{
+    const HalfAngle h = Half_angle_of<division>(omega * line.half_length);
+    const long double to_mid = 1 / (2 * h.cos);
+    const long double c_mid = (p1.c + p2.c) * to_mid;
+    const long double s_mid = (p1.s + p2.s) * to_mid;
+    const long double a = line.mean_area * h.sinc;
+    const long double b = line.step_moment * h.ramp;
+    SegmentTerms terms;
+    terms.re1 = c_mid * a - s_mid * b;
+    terms.im1 = s_mid * a + c_mid * b;
+    return terms;
+}
+
+void Add_terms(long double& re, long double& im, const SegmentTerms& terms, bool midpoint)
+{
+    if (midpoint) {
+        re += terms.re1;
+        im -= terms.im1;
+    } else {
+        re += terms.re1;
+        im += terms.im1;
+        re += terms.re2;
+        im += terms.im2;
+    }
+}
+
+// The area under the polyline, U at omega = 0.
+long double Area_of(const SupportTable& table)
+{
+    const auto& tc = table.t_calc;
+    const auto& u = table.u;
+    long double re = 0.0L;
+    for (int i = 1; i <= table.nstuetz - 1; ++i) re += (u[i] + u[i + 1]) * (tc[i + 1] - tc[i]) / 2;
+    return re;
+}
+
+// Grid point k of out from U = re + j im: magnitude (from the unclamped parts), zero clamp,
+// level in dB when not linear_scale, phase from the clamped parts.
+void Store_point(long double re, long double im, bool linear_scale, Spectrum& out, int k)
+{
+    long double magnitude = std::sqrt(re * re + im * im);
+    if (std::fabs(re) < zero_clamp) re = +0.0L;
+    if (std::fabs(im) < zero_clamp) im = +0.0L;
+    if (!linear_scale) {
+        if (magnitude < zero_clamp) magnitude = zero_clamp;
+        magnitude = 20 * std::log10(magnitude);
+    }
+    out.U_re[k] = re;
+    out.U_im[k] = im;
+    out.U_abs[k] = magnitude;
+    out.U_phi[k] = std::atan2(im, re) * 180 / std::numbers::pi_v<long double>;
+}
+
+// U_abs_max and U_range from the stored points, then the magnitudes normalised.
+void Scale_spectrum(bool linear_scale, Spectrum& out)
+{
+    // The largest values, in grid order as one thread would find them.
+    long double abs_max = 0.0L;
+    long double re_max = 0.0L;
+    long double im_max = 0.0L;
+    for (int k = 1; k <= n_omega; ++k) {
+        const long double magnitude = out.U_abs[k];
+        if (k == 1 || magnitude > abs_max) abs_max = magnitude;
+        if (std::fabs(out.U_re[k]) > re_max) re_max = std::fabs(out.U_re[k]);
+        if (std::fabs(out.U_im[k]) > im_max) im_max = std::fabs(out.U_im[k]);
+    }
+
+    if (abs_max == 0.0L) abs_max = zero_max;
+    long double range = re_max > im_max ? re_max : im_max;
+    if (range < zero_clamp) range = zero_clamp;
+    out.U_abs_max = abs_max;
+    out.U_range = range;
+
+    for (int k = 1; k <= n_omega; ++k) {
+        if (linear_scale) {
+            out.U_abs[k] = out.U_abs[k] / abs_max;
+        } else {
+            out.U_abs[k] = out.U_abs[k] - abs_max;
+            if (out.U_abs[k] < db_floor) out.U_abs[k] = db_floor;
+        }
+    }
 }
 
 }  // namespace
@@ -72,24 +232,14 @@ void Compute(const SupportTable& table, bool linear_scale, Spectrum& out, GridWo
     const auto& tc = table.t_calc;
     const auto& u = table.u;
 
-    // Per-segment coefficients: on segment i, U(t) = slope[i] * t + intercept[i].
-    OneBased<long double, max_points> slope;
-    OneBased<long double, max_points> intercept;
-    // Short segments: half length (s), mean voltage times length (V s), voltage step times half
-    // length (V s).
+    // Per-segment coefficients: on segment i, U(t) = slope * t + intercept; a short segment is
+    // integrated around its midpoint at every grid point.
+    const OneBased<SegmentLine, max_points> line = Segment_lines(table);
     OneBased<bool, max_points> is_short;
-    OneBased<long double, max_points> half_length;
-    OneBased<long double, max_points> mean_area;
-    OneBased<long double, max_points> step_moment;
     const long double omega_top = std::fmax(std::fabs(Omega_of_k(1)), std::fabs(Omega_of_k(n_omega)));
     for (int i = 1; i <= n - 1; ++i) {
-        if (tc[i + 1] == tc[i]) continue;  // zero length: adds nothing to the integral
-        slope[i] = (u[i + 1] - u[i]) / (tc[i + 1] - tc[i]);
-        intercept[i] = u[i] - slope[i] * tc[i];
-        half_length[i] = (tc[i + 1] - tc[i]) / 2;
-        is_short[i] = half_length[i] * omega_top < short_half_phase;
-        mean_area[i] = (u[i] + u[i + 1]) / 2 * (tc[i + 1] - tc[i]);
-        step_moment[i] = (u[i + 1] - u[i]) * half_length[i];
+        if (tc[i + 1] == tc[i]) continue;
+        is_short[i] = line[i].half_length * omega_top < short_half_phase;
     }
 
     // With a cache: the row that holds each point's time and each segment's terms, and the
@@ -181,32 +331,28 @@ void Compute(const SupportTable& table, bool linear_scale, Spectrum& out, GridWo
         }
         // sin and cos of omega * t_calc[i], and their products with omega * t_calc[i], are
         // shared by the two segments that meet at point i: the same operands give the same bits.
-        OneBased<long double, max_points> s;
-        OneBased<long double, max_points> c;
-        OneBased<long double, max_points> s_wt;
-        OneBased<long double, max_points> c_wt;
+        OneBased<EndPoint, max_points> p;
         for (int k = first; k <= last; ++k) {
             const long double omega = Omega_of_k(k);
             long double re = 0.0L;
             long double im = 0.0L;
 
             if (std::fabs(omega) < near_zero_omega) {
-                for (int i = 1; i <= n - 1; ++i) {
-                    re += (u[i] + u[i + 1]) * (tc[i + 1] - tc[i]) / 2;
-                }
+                re = Area_of(table);
             } else if (n >= 2) {
                 for (int i = 1; i <= n; ++i) {
                     if (!needs_sines[i]) continue;
                     const long double wt = omega * tc[i];
+                    long double s_i;
+                    long double c_i;
                     if (cache != nullptr) {
                         const SpectrumCache::Row& row = cache->rows[static_cast<std::size_t>(row_of[i])];
-                        s[i] = row.s[k];
-                        c[i] = row.c[k];
+                        s_i = row.s[k];
+                        c_i = row.c[k];
                     } else {
-                        sincosl(wt, &s[i], &c[i]);
+                        sincosl(wt, &s_i, &c_i);
                     }
-                    s_wt[i] = s[i] * wt;
-                    c_wt[i] = c[i] * wt;
+                    p[i] = End_point(s_i, c_i, wt);
                 }
                 const long double omega2 = omega * omega;
                 for (int i = 1; i <= n - 1; ++i) {
@@ -222,78 +368,20 @@ void Compute(const SupportTable& table, bool linear_scale, Spectrum& out, GridWo
                         !segment_fill[static_cast<std::size_t>(segment_row_of[i])]) {
                         terms = row->terms[k];
                     } else if (is_short[i]) {
-                        // exp(-j omega t_mid) * (mean_area * sinc(x) - j step_moment * ramp(x)),
-                        // x = omega * half_length; exp(-j omega t_mid) from the end points:
-                        // cos a + cos b = 2 cos((a + b) / 2) cos((a - b) / 2), likewise sin.
-                        const HalfAngle h = Half_angle_of(omega * half_length[i]);
-                        const long double to_mid = 1 / (2 * h.cos);
-                        const long double c_mid = (c[i] + c[i + 1]) * to_mid;
-                        const long double s_mid = (s[i] + s[i + 1]) * to_mid;
-                        const long double a = mean_area[i] * h.sinc;
-                        const long double b = step_moment[i] * h.ramp;
-                        terms.re1 = c_mid * a - s_mid * b;
-                        terms.im1 = s_mid * a + c_mid * b;
+                        terms = Midpoint_terms<SeriesDivision::exact>(line[i], omega, p[i], p[i + 1]);
                     } else {
-                        const long double b_w = intercept[i] / omega;
-                        const long double m_w2 = slope[i] / omega2;
-                        terms.re1 = (s[i + 1] - s[i]) * b_w;
-                        terms.im1 = (c[i + 1] - c[i]) * b_w;
-                        terms.re2 = ((c[i + 1] - c[i]) + s_wt[i + 1] - s_wt[i]) * m_w2;
-                        terms.im2 = ((s[i] - s[i + 1]) + c_wt[i + 1] - c_wt[i]) * m_w2;
+                        terms = Closed_form_terms(line[i].intercept / omega, line[i].slope / omega2,
+                                                  p[i], p[i + 1]);
                     }
                     if (row != nullptr) row->terms[k] = terms;
-                    if (is_short[i]) {
-                        re += terms.re1;
-                        im -= terms.im1;
-                    } else {
-                        re += terms.re1;
-                        im += terms.im1;
-                        re += terms.re2;
-                        im += terms.im2;
-                    }
+                    Add_terms(re, im, terms, is_short[i]);
                 }
             }
-
-            long double magnitude = std::sqrt(re * re + im * im);
-            if (std::fabs(re) < zero_clamp) re = +0.0L;
-            if (std::fabs(im) < zero_clamp) im = +0.0L;
-            if (!linear_scale) {
-                if (magnitude < zero_clamp) magnitude = zero_clamp;
-                magnitude = 20 * std::log10(magnitude);
-            }
-            out.U_re[k] = re;
-            out.U_im[k] = im;
-            out.U_abs[k] = magnitude;
-            out.U_phi[k] = std::atan2(im, re) * 180 / std::numbers::pi_v<long double>;
+            Store_point(re, im, linear_scale, out, k);
         }
     };
     workers.Run(n_omega, compute_points);
-
-    // The largest values, in grid order as one thread would find them.
-    long double abs_max = 0.0L;
-    long double re_max = 0.0L;
-    long double im_max = 0.0L;
-    for (int k = 1; k <= n_omega; ++k) {
-        const long double magnitude = out.U_abs[k];
-        if (k == 1 || magnitude > abs_max) abs_max = magnitude;
-        if (std::fabs(out.U_re[k]) > re_max) re_max = std::fabs(out.U_re[k]);
-        if (std::fabs(out.U_im[k]) > im_max) im_max = std::fabs(out.U_im[k]);
-    }
-
-    if (abs_max == 0.0L) abs_max = zero_max;
-    long double range = re_max > im_max ? re_max : im_max;
-    if (range < zero_clamp) range = zero_clamp;
-    out.U_abs_max = abs_max;
-    out.U_range = range;
-
-    for (int k = 1; k <= n_omega; ++k) {
-        if (linear_scale) {
-            out.U_abs[k] = out.U_abs[k] / abs_max;
-        } else {
-            out.U_abs[k] = out.U_abs[k] - abs_max;
-            if (out.U_abs[k] < db_floor) out.U_abs[k] = db_floor;
-        }
-    }
+    Scale_spectrum(linear_scale, out);
 }
 
 }  // namespace
@@ -314,4 +402,193 @@ void Compute_spectrum(const SupportTable& table, bool linear_scale, Spectrum& ou
                       SpectrumCache& cache)
 {
     Compute(table, linear_scale, out, Shared_grid_workers(), &cache);
+}
+
+namespace {
+
+// Below this |omega| (rad/s), Transform_on_grid takes sin and cos by sincosl: there the closed
+// form divides by omega^2, and a phase from a block start would belong to a frequency a few
+// 1e-19 rad/s away, a relative error of 1e-18 / |omega|: at most 8e-18 above this.
+constexpr long double direct_below = 0.125L;
+
+// U at omega from the end points' sines and cosines, point_of(i) for i = 1..nstuetz, each taken
+// once as the segments are walked. The closed form multiplies by 1 / omega and 1 / omega^2 and
+// the series by their constants' reciprocals: a rounding more than Compute_spectrum here and
+// there, and two divisions per frequency instead of two and more per segment.
+template <typename PointOf>
+std::complex<long double> Sum_segments(const SupportTable& table,
+                                       const OneBased<SegmentLine, max_points>& line,
+                                       long double omega, const PointOf& point_of)
+{
+    const auto& tc = table.t_calc;
+    const long double by_omega = 1 / omega;
+    const long double by_omega2 = 1 / (omega * omega);
+    long double re = 0.0L;
+    long double im = 0.0L;
+    if (table.nstuetz < 2) return {re, im};
+    EndPoint p1 = point_of(1);
+    for (int i = 1; i <= table.nstuetz - 1; ++i) {
+        const EndPoint p2 = point_of(i + 1);
+        if (tc[i + 1] != tc[i]) {
+            const bool midpoint = line[i].half_length * std::fabs(omega) < short_half_phase;
+            const SegmentTerms terms =
+                midpoint ? Midpoint_terms<SeriesDivision::by_reciprocal>(line[i], omega, p1, p2)
+                         : Closed_form_terms(line[i].intercept * by_omega, line[i].slope * by_omega2,
+                                             p1, p2);
+            Add_terms(re, im, terms, midpoint);
+        }
+        p1 = p2;
+    }
+    return {re, im};
+}
+
+// Angular frequency step * k + omega_min as Omega_of_k computes it, also for k = 0.
+long double Grid_omega(int k)
+{
+    return ((omega_max - omega_min) / (n_omega - 1)) * k + omega_min;
+}
+
+// exp(j p omega_k) is taken as exp(j p omega_start) exp(j p step r), k = start + r, for blocks
+// of phase_block grid points: two sincosl per block and point instead of phase_block.
+constexpr int phase_block = 32;
+using PhaseSteps = std::array<std::complex<long double>, phase_block>;
+static_assert(std::tuple_size_v<GridPhases::Row> == std::size_t{2} * phase_block &&
+              phase_block * phase_block > n_omega);
+
+// exp(j p step r) for r = 0..phase_block-1.
+PhaseSteps Phase_steps(long double p)
+{
+    const long double step = (omega_max - omega_min) / (n_omega - 1);
+    PhaseSteps steps;
+    for (int r = 0; r < phase_block; ++r) {
+        long double s;
+        long double c;
+        sincosl(p * (step * r), &s, &c);
+        steps[static_cast<std::size_t>(r)] = {c, s};
+    }
+    return steps;
+}
+
+// exp(j p omega_start) at grid point start (0 allowed).
+std::complex<long double> Phasor_at(long double p, int start)
+{
+    long double s;
+    long double c;
+    sincosl(p * Grid_omega(start), &s, &c);
+    return {c, s};
+}
+
+// a b, written out (std::complex's product checks for infinities and NaN, which cannot occur).
+std::complex<long double> Times(const std::complex<long double>& a, const std::complex<long double>& b)
+{
+    return {a.real() * b.real() - a.imag() * b.imag(), a.imag() * b.real() + a.real() * b.imag()};
+}
+
+}  // namespace
+
+std::complex<long double> Transform_at(const SupportTable& table, long double omega)
+{
+    assert(table.nstuetz >= 0 && table.nstuetz <= max_points);
+    if (std::fabs(omega) < near_zero_omega) return {Area_of(table), 0.0L};
+    return Sum_segments(table, Segment_lines(table), omega, [&](int i) {
+        const long double wt = omega * table.t_calc[i];
+        long double s;
+        long double c;
+        sincosl(wt, &s, &c);
+        return End_point(s, c, wt);
+    });
+}
+
+void Grid_phasors(long double p, GridValues& out)
+{
+    const PhaseSteps steps = Phase_steps(p);
+    for (int start = 0; start <= n_omega; start += phase_block) {
+        const std::complex<long double> at_start = Phasor_at(p, start);
+        for (int r = 0; r < phase_block; ++r) {
+            const int k = start + r;
+            if (k >= 1 && k <= n_omega) out[k] = Times(at_start, steps[static_cast<std::size_t>(r)]);
+        }
+    }
+}
+
+void Transform_on_grid(const SupportTable& table, long double factor, GridValues& out,
+                       GridWorkers& workers, GridPhases& phases)
+{
+    const int n = table.nstuetz;
+    assert(n >= 0 && n <= max_points);
+    assert(factor != 0);
+    const auto& tc = table.t_calc;
+    const OneBased<SegmentLine, max_points> line = Segment_lines(table);
+    // exp(j factor omega_k t_calc[i]) as in Grid_phasors, from the row of phases with the same
+    // product p (the same bits); the rows missing are made first, one point per job.
+    OneBased<std::size_t, max_points> row_of;
+    std::vector<std::size_t> fresh;
+    for (int i = 1; i <= n; ++i) {
+        const long double p = factor * tc[i];
+        std::size_t row = 0;
+        while (row < phases.p.size() &&
+               !(phases.p[row] == p && std::signbit(phases.p[row]) == std::signbit(p))) {
+            ++row;
+        }
+        if (row == phases.p.size()) {
+            phases.p.push_back(p);
+            fresh.push_back(row);
+        }
+        row_of[i] = row;
+    }
+    phases.rows.resize(phases.p.size());
+    workers.Run(static_cast<int>(fresh.size()), [&](int first, int last) {
+        for (int j = first; j <= last; ++j) {
+            const std::size_t row = fresh[static_cast<std::size_t>(j - 1)];
+            const PhaseSteps steps = Phase_steps(phases.p[row]);
+            for (int r = 0; r < phase_block; ++r) {
+                const auto ur = static_cast<std::size_t>(r);
+                phases.rows[row][ur] = steps[ur];
+                phases.rows[row][phase_block + ur] = Phasor_at(phases.p[row], r * phase_block);
+            }
+        }
+    });
+    workers.Run(n_omega, [&](int first, int last) {
+        for (int k = first; k <= last; ++k) {
+            const long double omega = factor * Omega_of_k(k);
+            if (std::fabs(omega) < near_zero_omega) {
+                out[k] = {Area_of(table), 0.0L};
+                continue;
+            }
+            const bool direct = std::fabs(omega) < direct_below;
+            const auto step = static_cast<std::size_t>(k % phase_block);
+            const auto start =
+                static_cast<std::size_t>(phase_block) + static_cast<std::size_t>(k / phase_block);
+            out[k] = Sum_segments(table, line, omega, [&](int i) {
+                const long double wt = omega * tc[i];
+                long double s;
+                long double c;
+                if (direct) {
+                    sincosl(wt, &s, &c);
+                } else {
+                    const GridPhases::Row& row = phases.rows[row_of[i]];
+                    const std::complex<long double> e = Times(row[start], row[step]);
+                    s = e.imag();
+                    c = e.real();
+                }
+                return End_point(s, c, wt);
+            });
+        }
+    });
+}
+
+void Transform_on_grid(const SupportTable& table, long double factor, GridValues& out)
+{
+    GridPhases phases;
+    Transform_on_grid(table, factor, out, Shared_grid_workers(), phases);
+}
+
+void Spectrum_from_values(const GridValues& values, bool linear_scale, Spectrum& out)
+{
+    Shared_grid_workers().Run(n_omega, [&](int first, int last) {
+        for (int k = first; k <= last; ++k) {
+            Store_point(values[k].real(), values[k].imag(), linear_scale, out, k);
+        }
+    });
+    Scale_spectrum(linear_scale, out);
 }

@@ -29,6 +29,7 @@
 #include "app/form/window_position.h"
 #include "app/picture/picture_overlay.h"
 #include "app/picture/point_drag.h"
+#include "app/picture/pulse_operations.h"
 #include "canvas/picture.h"
 #include "signal/number_text.h"
 #include "spectrum/spectrum_cache.h"
@@ -171,7 +172,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     });
     point_drag_ = New_point_drag();
     pulse_files_ = New_pulse_files();
-    overlay_->Add_file_entries({pulse_files_->open_action, pulse_files_->save_action},
+    operations_ = New_pulse_operations();
+    overlay_->Add_to_head({}, operations_->menu);
+    overlay_->Add_to_head({pulse_files_->open_action, pulse_files_->save_action},
                                pulse_files_->recent_menu);
     setAcceptDrops(true);
     history_keys_ = new HistoryKeys(

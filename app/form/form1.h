@@ -20,6 +20,7 @@ class ExitFocus;
 class HistoryKeys;
 class PictureOverlay;
 class PulseFilesMenu;
+class PulseOperations;
 class PointDrag;
 class QComboBox;
 class QFrame;
@@ -100,12 +101,13 @@ public:
     bool Redo();
     const TableHistory& History() const { return history_; }
 
-    // A pulse from a file (app/files/pulse_files_menu.h): one step of the history, drawn as
+    // A new table from a file or an operation on the pulse: one step of the history, drawn as
     // "Rechnen" draws it; the list shows no item.
     void Open_table(const SupportTable& table);
     // The pulse file given on the command line: opened once the start-up picture is drawn.
     void Open_at_start(const QString& path) { open_at_start_ = path; }
     PulseFilesMenu& Pulse_files() const { return *pulse_files_; }
+    PulseOperations& Operations() const { return *operations_; }
 
     // Controls, named as on the form (objectName too).
     QFrame* PStuetz;
@@ -139,6 +141,7 @@ private:
     ExitFocus* New_exit_focus();
     PointDrag* New_point_drag();
     PulseFilesMenu* New_pulse_files();
+    PulseOperations* New_pulse_operations();
     void Attach_entry_handlers(ValueEdit* edit, bool count);
     void Connect_entry_events();
 
@@ -172,6 +175,7 @@ private:
     PointDrag* point_drag_ = nullptr;    // drags, inserts and deletes support points in U(t)
     TableHistory history_;               // every change of the table, for undo and redo
     PulseFilesMenu* pulse_files_ = nullptr;  // opening and saving the pulse as a file
+    PulseOperations* operations_ = nullptr;  // shift, stretch, mirror, gain with predictions
     QString open_at_start_;
     HistoryKeys* history_keys_;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The form's side of pulse files (app/files/pulse_files_menu.h): the table they open and save,
-// and files dropped on the window.
+// The form's side of pulse files (app/files/pulse_files_menu.h) and of the operations on the
+// pulse (app/picture/pulse_operations.h): the table they read and replace, and files dropped on
+// the window.
 #include <optional>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "app/files/pulse_files_menu.h"
 #include "app/form/exit_focus.h"
 #include "app/form/form1.h"
+#include "app/picture/pulse_operations.h"
 
 PulseFilesMenu* TForm1::New_pulse_files()
 {
@@ -24,6 +26,15 @@ PulseFilesMenu* TForm1::New_pulse_files()
     };
     host.open = [this](const SupportTable& table) { Open_table(table); };
     return new PulseFilesMenu(*this, std::move(host));
+}
+
+PulseOperations* TForm1::New_pulse_operations()
+{
+    PulseOperationsHost host;
+    host.leave_current_edit = [this] { return exit_focus_->Leave_current_edit(); };
+    host.table = [this]() -> const SupportTable& { return table_; };
+    host.apply = [this](const SupportTable& table) { Open_table(table); };
+    return new PulseOperations(*picture_, std::move(host));
 }
 
 void TForm1::Open_table(const SupportTable& table)

@@ -99,10 +99,9 @@ PictureOverlay::PictureOverlay(PictureWidget& picture, std::function<void()> red
         // A box over the window takes the mouse; losing the focus alone hides nothing.
         if (blocked) Mouse_left();
     });
-    connect(&picture, &PictureWidget::Painting, this, [this](QPainter& painter) {
-        rebuilt_.Paint(painter);
-        view_.Paint(painter);
-    });
+    connect(&picture, &PictureWidget::Painting_curves, this,
+            [this](QPainter& painter) { rebuilt_.Paint(painter); });
+    connect(&picture, &PictureWidget::Painting, this, [this](QPainter& painter) { view_.Paint(painter); });
     connect(&picture, &PictureWidget::Menu_requested, this, &PictureOverlay::Show_menu);
     connect(&picture, &PictureWidget::Menu_key, this, [this] {
         const QPoint at = overlay_area.contains(last_mouse_) ? last_mouse_ : overlay_area.center();
@@ -175,7 +174,7 @@ void PictureOverlay::Mouse_left()
     Update(rebuilt_.Set_k(0));
 }
 
-void PictureOverlay::Add_file_entries(const QList<QAction*>& actions, QMenu* submenu)
+void PictureOverlay::Add_to_head(const QList<QAction*>& actions, QMenu* submenu)
 {
     QAction* first = menu_->actions().value(0);
     menu_->insertActions(first, actions);

@@ -53,9 +53,8 @@ public:
 
     // Opens the context menu at the global position (blocks until it closes).
     void Show_menu(QPoint global);
-    // Puts entries for the pulse's files at the head of the menu: actions, then submenu, then a
-    // separator.
-    void Add_file_entries(const QList<QAction*>& actions, QMenu* submenu);
+    // Puts entries at the head of the menu: actions, then submenu, then a separator.
+    void Add_to_head(const QList<QAction*>& actions, QMenu* submenu);
 
 private:
     // The picture was cleared: the overlay hides until the mouse moves over the new one.

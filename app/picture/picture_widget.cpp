@@ -127,6 +127,7 @@ void PictureWidget::paintEvent(QPaintEvent* event)
         // Its device pixel ratio is the screen's: one image pixel on each screen pixel.
         painter.drawImage(QPoint(0, 0), image_);
     }
+    emit Painting_curves(painter);
     emit Painting(painter);
 }
 

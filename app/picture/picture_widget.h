@@ -62,7 +62,9 @@ signals:
     void Menu_requested(QPoint global);
     // Shift+F10, anywhere in the window, asks for the menu.
     void Menu_key();
-    // Paint over the image (client coordinates).
+    // Paint over the image (client coordinates): first the curves laid over the diagrams, then
+    // the read-outs, which stay on top.
+    void Painting_curves(QPainter& painter) const;
     void Painting(QPainter& painter) const;
 
 protected:

@@ -204,8 +204,65 @@ TEST_F(ExportTool, UsageErrorsAndHelp)
     }
     const Outcome help = Export("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* word : {"--function", "--points", "--pulse", "--log", "--csv", "--image", "--invert"}) {
+    for (const char* word : {"--function", "--points", "--pulse", "--log", "--csv", "--image", "--invert",
+                             "--shift TAU", "--stretch A", "--mirror", "--gain C"}) {
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
+    }
+}
+
+// The operations change the pulse in the order given, to exactly the decimals a user would type:
+// the same bytes as those points given directly.
+TEST_F(ExportTool, OperationsInTheOrderGivenGiveTheTypedPoints)
+{
+    const struct {
+        const char* operations;
+        const char* points;
+    } cases[] = {
+        {"--function 14 --stretch 0.5 --shift -0.3", "-0.3:0,-0.05:1,0.2:0"},
+        {"--function 14 --shift -0.3 --stretch 0.5", "-0.15:0,0.1:1,0.35:0"},
+        {"--function 15 --mirror --gain -0,5", "-1:0,-0.5:-0.5,0:0,0:0.25,0.5:0.25,0.5:0,0.75:-0.25,1:0"},
+        {"--points '0:0,0.04:1,0.3:0' --shift 0.01 --shift 0.01", "0.02:0,0.06:1,0.32:0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.operations);
+        const Outcome operated = Export(std::string(c.operations) + " --log --csv -");
+        const Outcome typed = Export(std::string("--points '") + c.points + "' --log --csv -");
+        ASSERT_EQ(operated.status, 0) << operated.err;
+        ASSERT_EQ(typed.status, 0) << typed.err;
+        EXPECT_EQ(operated.out, typed.out);
+    }
+}
+
+TEST_F(ExportTool, RefusedOperationsWriteNothing)
+{
+    const std::string file = dir_ + "/s.csv";
+    const struct {
+        const char* args;
+        const char* message;
+    } refused[] = {
+        {"--function 1 --shift 0.5",
+         "Nach dem Verschieben um 0.5 s läge   t 3 = 1.5 s   ausserhalb des zulässigen "
+         "Wertebereiches!\n                       -1.000 <= t <= +1.000\n"},
+        {"--function 14 --stretch 0.5 --stretch 3",
+         "Nach dem Dehnen mit dem Faktor 3 läge   t 3 = 1.5 s   ausserhalb des zulässigen "
+         "Wertebereiches!\n                       -1.000 <= t <= +1.000\n"},
+        {"--function 1 --gain 1.5",
+         "Nach dem Skalieren der Spannung mit dem Faktor 1.5 läge   u 2 = 1.5 V   ausserhalb des "
+         "zulässigen Wertebereiches!\n                       -1.000 <= u <= +1.000\n"},
+        {"--function 1 --stretch -2",
+         "Ihre Eingabe   -2   liegt ausserhalb des zulässigen Wertebereiches!\n"
+         "                       Zahl > 0\n"},
+        {"--function 1 --gain 0", "Ihre Eingabe   0   liegt ausserhalb des zulässigen "
+                                  "Wertebereiches!\n                       Zahl ungleich 0\n"},
+        {"--function 1 --shift 1s", "Ihre Eingabe   1s\nenthält unzulässige Zeichen!\n"},
+        {"--function 1 --shift", "Zur Option --shift fehlt der Wert.\n"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.args);
+        const Outcome run = Export("--csv '" + file + "' " + r.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, r.message);
+        EXPECT_FALSE(Exists(file));
     }
 }
 

@@ -91,6 +91,28 @@ TEST(FormatSci, ThreeExponentDigits)
     for (const auto& c : cases) EXPECT_EQ(Format_sci(c.x), c.text);
 }
 
+TEST(FormatShortest, TheTypedDecimalComesBack)
+{
+    const struct {
+        const char* typed;
+        const char* text;
+    } cases[] = {
+        {"0.1", "1e-01"},          {"-0.6666666667", "-6.666666667e-01"},
+        {"0", "0e+00"},            {"-0", "-0e+00"},
+        {"1", "1e+00"},            {"0.333333333333", "3.33333333333e-01"},
+        {"2e-12", "2e-12"},        {"0.123456789012345678", "1.23456789012345678e-01"},
+        {"1e-4940", "1e-4940"},    {"-0.00001", "-1e-05"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(Format_shortest(Parse_value(c.typed).value), c.text);
+    }
+    // A value no typed decimal of 18 digits stands for takes more, and still reads back.
+    const long double third = 1.0L / 3;
+    EXPECT_GT(Format_shortest(third).size(), std::string("3.33333333333333333e-01").size());
+    EXPECT_EQ(Parse_value(Format_shortest(third)).value, third);
+}
+
 // The grammar of a t or u text, judged before any conversion.
 TEST(ParseValue, GrammarThenConversion)
 {

@@ -22,6 +22,7 @@
 #include "signal/number_text.h"
 #include "signal/points_text.h"
 #include "signal/support_table.h"
+#include "signal/table_operations.h"
 #include "spectrum/spectrum.h"
 
 namespace {
@@ -30,11 +31,11 @@ constexpr int exit_rejected = 2;  // bad arguments or a pulse the window would r
 constexpr int exit_io = 1;        // a file could not be written
 
 const char* const usage = R"(Aufruf:
-  mirafeld-export --function K [--log] [--rebuild F] [--csv DATEI] [--image DATEI [--scale S]]
-                  [--invert]
-  mirafeld-export --points "t1:u1,t2:u2,..." [--log] [--rebuild F] [--csv DATEI]
+  mirafeld-export --function K [OPERATIONEN] [--log] [--rebuild F] [--csv DATEI]
                   [--image DATEI [--scale S]] [--invert]
-  mirafeld-export --pulse DATEI.puls [--log] [--rebuild F] [--csv DATEI]
+  mirafeld-export --points "t1:u1,t2:u2,..." [OPERATIONEN] [--log] [--rebuild F] [--csv DATEI]
+                  [--image DATEI [--scale S]] [--invert]
+  mirafeld-export --pulse DATEI.puls [OPERATIONEN] [--log] [--rebuild F] [--csv DATEI]
                   [--image DATEI [--scale S]] [--invert]
 
 Berechnet das Spektrum U(f) eines Spannungsimpulses U(t) wie das Programm MIRAFELD und
@@ -48,6 +49,15 @@ schreibt es ohne Fenster in Dateien.
                   erste Zeile "# MIRAFELD-Puls 1", dann je Zeile t und u), geprüft wie im
                   Fenster
   --log           Betrag in dB (-60 dB ... 0 dB) statt linear (0 ... 1)
+
+OPERATIONEN verändern den Impuls wie das Menü "Eigenschaften" des Fensters, in der
+angegebenen Reihenfolge, bevor etwas geschrieben wird (jede beliebig oft):
+  --shift TAU     verschieben: t -> t + TAU (TAU in s)
+  --stretch A     dehnen (A > 1) oder stauchen (0 < A < 1): jede Zeit mal A
+  --mirror        spiegeln: t -> -t
+  --gain C        Spannung skalieren: u -> C * u (C ungleich 0, negativ polt um)
+  Die neuen Werte sind exakt, wie eingetippt; ein Punkt außerhalb von -1 ... +1 oder ein
+  Impuls, den die Prüfung des Fensters ablehnt, wird mit der Meldung des Fensters abgewiesen.
   --csv DATEI     Spektrum als CSV, "-" für die Standardausgabe: Kommentarzeilen
                   "# U_abs_max=..." und "# U_range=...", Kopfzeile
                   k,f_Hz,omega,U_re,U_im,U_abs,U_phi und 1000 Zeilen k = 1 ... 1000;
@@ -73,6 +83,7 @@ struct Options {
     std::optional<int> function;
     std::optional<std::string> points;
     std::optional<std::string> pulse;
+    std::vector<TableOperation> operations;  // in the order given
     bool log = false;
     bool invert = false;
     std::optional<std::string> csv;
@@ -111,6 +122,17 @@ std::optional<std::string> Parse_options(int argc, char** argv, Options& o)
             o.log = true;
         } else if (a == "--invert") {
             o.invert = true;
+        } else if (a == "--mirror") {
+            o.operations.push_back({TableOperationKind::mirror, 0.0L});
+        } else if (a == "--shift" || a == "--stretch" || a == "--gain") {
+            const auto v = value();
+            if (!v) return "Zur Option " + a + " fehlt der Wert.";
+            const TableOperationKind kind = a == "--shift"     ? TableOperationKind::shift
+                                            : a == "--stretch" ? TableOperationKind::stretch
+                                                               : TableOperationKind::gain;
+            const AmountEntry amount = Judge_amount_text(kind, *v);
+            if (!amount.ok) return amount.message;
+            o.operations.push_back({kind, amount.value});
         } else if (a == "--scale") {
             const auto v = value();
             if (!v) return "Zur Option " + a + " fehlt der Wert.";
@@ -193,6 +215,9 @@ int main(int argc, char** argv)
         table = pulse.table;
     } else if (const auto refusal = Table_from_points(*options.points, table)) {
         return Fail(*refusal, exit_rejected);
+    }
+    for (const TableOperation& operation : options.operations) {
+        if (const auto refusal = Apply_operation(table, operation)) return Fail(*refusal, exit_rejected);
     }
     const bool linear_scale = !options.log;
 

@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The theorem's prediction after an operation on the 20-point table (the predicted spectrum and
+// the new table's for the deviation, both on all cores): alone, with the whole picture of the
+// new table (a redraw after the operation with the prediction), and the whole picture alone (a
+// plain redraw, the reference of the same run, like BM_Whole_picture).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "bench/bench_tables.h"
+#include "bench/gui_application.h"
+#include "canvas/picture.h"
+#include "signal/table_operations.h"
+#include "spectrum/spectrum_diagrams.h"
+#include "spectrum/theorem_prediction.h"
+#include "timeplot/time_diagrams.h"
+
+namespace {
+
+// The fastest repetition: on a shared machine the one least disturbed by other work.
+double Fastest(const std::vector<double>& times)
+{
+    return *std::min_element(times.begin(), times.end());
+}
+
+// state.range(0): 0 the prediction alone, 1 the whole picture of the new table and the
+// prediction (a redraw after the operation), 2 the whole picture alone (a plain redraw).
+void Prediction_after(benchmark::State& state, const SupportTable& before, TableOperation op)
+{
+    SupportTable after = before;
+    if (Apply_operation(after, op)) {
+        state.SkipWithError("operation refused");
+        return;
+    }
+    const bool with_picture = state.range(0) >= 1;
+    const bool with_prediction = state.range(0) <= 1;
+    Ensure_gui_application();
+    const DisplayState display;
+    QImage image = New_picture_image(display);
+    Canvas canvas(image);
+    const auto spectrum = std::make_unique<Spectrum>();
+    const auto prediction = std::make_unique<TheoremPrediction>();
+    for (auto _ : state) {
+        if (with_picture) {
+            Paint_background(canvas, display, 1024, 740);
+            Draw_time_signal(canvas, after, display);
+            Draw_spectrum(canvas, after, display, *spectrum);
+        }
+        if (with_prediction) Predict_spectrum(before, op, after, true, *prediction);
+        benchmark::DoNotOptimize(prediction->deviation);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+// The 20-point table spans -1..1 s: shifted after it was compressed to half its length.
+void BM_Theorem_prediction_shift(benchmark::State& state)
+{
+    SupportTable half = Twenty_point_table();
+    Apply_operation(half, {TableOperationKind::stretch, 0.5L});
+    Prediction_after(state, half, {TableOperationKind::shift, 0.4L});
+}
+BENCHMARK(BM_Theorem_prediction_shift)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->ComputeStatistics("min", Fastest);
+
+void BM_Theorem_prediction_stretch(benchmark::State& state)
+{
+    Prediction_after(state, Twenty_point_table(), {TableOperationKind::stretch, 0.5L});
+}
+BENCHMARK(BM_Theorem_prediction_stretch)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->ComputeStatistics("min", Fastest);
+
+void BM_Theorem_prediction_mirror(benchmark::State& state)
+{
+    Prediction_after(state, Twenty_point_table(), {TableOperationKind::mirror, 0});
+}
+BENCHMARK(BM_Theorem_prediction_mirror)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->ComputeStatistics("min", Fastest);
+
+void BM_Theorem_prediction_gain(benchmark::State& state)
+{
+    Prediction_after(state, Twenty_point_table(), {TableOperationKind::gain, -0.8L});
+}
+BENCHMARK(BM_Theorem_prediction_gain)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->ComputeStatistics("min", Fastest);
+
+}  // namespace
