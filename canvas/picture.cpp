@@ -18,6 +18,13 @@ double Picture_scale(double ratio)
     return std::clamp(ratio, 1.0, 8.0);
 }
 
+QRect Picture_area_at(double scale)
+{
+    const auto device = [scale](int v) { return static_cast<int>(std::lround(v * scale)); };
+    return {QPoint(device(picture_area.left()), device(picture_area.top())),
+            QPoint(device(picture_area.right() + 1) - 1, device(picture_area.bottom() + 1) - 1)};
+}
+
 void Paint_background(Canvas& canvas, const DisplayState& display, int width, int height)
 {
     const TColor background = Background_colour(display);

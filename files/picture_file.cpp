@@ -1,12 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/picture_file.h"
 
-#include <cmath>
-
 #include <QBuffer>
 #include <QByteArray>
-#include <QImage>
-#include <QRect>
 #include <QString>
 
 #include "canvas/picture.h"
@@ -30,32 +26,43 @@ std::optional<PictureFormat> Picture_format_of(const std::string& path)
     return std::nullopt;
 }
 
-std::string Encode_picture(const SupportTable& table, bool linear_scale, bool invert,
-                           PictureFormat format, double scale)
+DisplayState Picture_display(bool linear_scale, bool invert)
 {
     DisplayState display;
     display.white_background = !invert;
     display.draw_colour = invert ? clWhite : clBlack;
     display.linear_scale = linear_scale;
+    return display;
+}
 
+QImage Picture_image(const SupportTable& table, const DisplayState& display, double scale,
+                     const DrawUnderSpectrum& under)
+{
     QImage image = New_picture_image(display, scale);
     Canvas canvas(image);
     canvas.Set_scale(scale);
     Paint_background(canvas, display, window_width, window_height);
     Draw_time_signal(canvas, table, display);
     Spectrum spectrum;
-    Draw_spectrum(canvas, table, display, spectrum);
-    // The device pixels of the area's client pixels.
-    const auto device = [scale](int v) { return static_cast<int>(std::lround(v * scale)); };
-    const QImage picture = image.copy(QRect(QPoint(device(picture_area.left()), device(picture_area.top())),
-                                            QPoint(device(picture_area.right() + 1) - 1,
-                                                   device(picture_area.bottom() + 1) - 1)));
+    Compute_spectrum(table, display.linear_scale, spectrum);
+    if (under) under(canvas, spectrum);
+    Draw_spectrum_diagrams(canvas, spectrum, display);
+    return image.copy(Picture_area_at(scale));
+}
 
+std::string Encode_image(const QImage& image, PictureFormat format)
+{
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, format == PictureFormat::bmp ? "BMP" : "PNG");
+    image.save(&buffer, format == PictureFormat::bmp ? "BMP" : "PNG");
     return bytes.toStdString();
+}
+
+std::string Encode_picture(const SupportTable& table, bool linear_scale, bool invert,
+                           PictureFormat format, double scale)
+{
+    return Encode_image(Picture_image(table, Picture_display(linear_scale, invert), scale), format);
 }
 
 bool Write_picture_file(const SupportTable& table, bool linear_scale, bool invert,

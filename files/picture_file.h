@@ -2,10 +2,15 @@
 // The picture of a table as the bytes of a PNG or BMP file, and written to one.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
+#include <QImage>
+
+#include "canvas/canvas.h"
 #include "signal/support_table.h"
+#include "spectrum/spectrum.h"
 
 // The file formats the picture is written in.
 enum class PictureFormat { png,
@@ -29,3 +34,20 @@ bool Write_picture_file(const SupportTable& table, bool linear_scale, bool inver
 // scale.
 std::string Encode_picture(const SupportTable& table, bool linear_scale, bool invert,
                            PictureFormat format, double scale = 1.0);
+
+// The display the picture is drawn in: black on white or (invert) white on black, magnitude
+// linear or in dB.
+DisplayState Picture_display(bool linear_scale, bool invert);
+
+// Draws between the time diagrams and the spectrum diagrams, given the spectrum computed for them.
+using DrawUnderSpectrum = std::function<void(Canvas& canvas, const Spectrum& spectrum)>;
+
+// The picture area of the picture of table in display, drawn at scale (1 to 8) as
+// Write_picture_file writes it: Format_RGB32, 806 s x 714 s pixels (rounded as
+// Picture_area_at), with the device pixel ratio scale. under, if given, draws between the time
+// diagrams and the spectrum diagrams, which are drawn over it.
+QImage Picture_image(const SupportTable& table, const DisplayState& display, double scale = 1.0,
+                     const DrawUnderSpectrum& under = {});
+
+// image as the bytes of a file in format.
+std::string Encode_image(const QImage& image, PictureFormat format);

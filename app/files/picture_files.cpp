@@ -27,8 +27,7 @@ bool Save_spectrum_csv(const QString& path, const Spectrum& spectrum, QString& r
                      reason);
 }
 
-bool Save_picture_png(const QString& path, const SupportTable& table, const DisplayState& display,
-                      QString& reason)
+bool Save_picture_image(const QString& path, const std::function<QImage()>& picture, QString& reason)
 {
     // The format the name asks for, as the export tool reads it; a name without one gets ".png".
     std::string target = path.toStdString();
@@ -39,7 +38,16 @@ bool Save_picture_png(const QString& path, const SupportTable& table, const Disp
     }
     // Refuse a target that cannot be written before the picture is made.
     if (!Succeeded(Check_write_target(target), reason)) return false;
-    return Succeeded(Write_file_atomically(target, Encode_picture(table, display.linear_scale,
-                                                                  !display.white_background, *format)),
-                     reason);
+    return Succeeded(Write_file_atomically(target, Encode_image(picture(), *format)), reason);
+}
+
+bool Save_picture_png(const QString& path, const SupportTable& table, const DisplayState& display,
+                      QString& reason)
+{
+    return Save_picture_image(
+        path,
+        [&] {
+            return Picture_image(table, Picture_display(display.linear_scale, !display.white_background));
+        },
+        reason);
 }

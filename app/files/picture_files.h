@@ -3,6 +3,9 @@
 // mirafeld-export writes, and never a partial file.
 #pragma once
 
+#include <functional>
+
+#include <QImage>
 #include <QString>
 
 #include "canvas/colours.h"
@@ -19,3 +22,7 @@ bool Save_spectrum_csv(const QString& path, const Spectrum& spectrum, QString& r
 // appended. Failure as above.
 bool Save_picture_png(const QString& path, const SupportTable& table, const DisplayState& display,
                       QString& reason);
+
+// Writes the image picture makes, named and written as Save_picture_png does; picture is called
+// only once the target is known to be writable.
+bool Save_picture_image(const QString& path, const std::function<QImage()>& picture, QString& reason);

@@ -16,6 +16,8 @@
 #include "app/dialogs/message_box.h"
 #include "app/files/picture_files.h"
 #include "app/picture/picture_widget.h"
+#include "canvas/picture.h"
+#include "files/picture_file.h"
 #include "signal/plausibility.h"
 
 namespace {
@@ -37,6 +39,19 @@ PictureOverlay::FileChooser& File_chooser()
     return chooser;
 }
 
+PictureOverlay::PictureChooser& Picture_chooser()
+{
+    static PictureOverlay::PictureChooser chooser = Ask_picture_choice;
+    return chooser;
+}
+
+// Paints over the picture what the window paints over it, the read-outs on top.
+void Paint_over(QPainter& painter, const OverlayView& view, const RebuiltPulseView& rebuilt)
+{
+    rebuilt.Paint(painter);
+    view.Paint(painter);
+}
+
 QAction* New_action(QObject* parent, const char* name, const QString& text, bool checkable)
 {
     auto* action = new QAction(text, parent);
@@ -50,6 +65,11 @@ QAction* New_action(QObject* parent, const char* name, const QString& text, bool
 void PictureOverlay::Set_file_chooser(FileChooser chooser)
 {
     File_chooser() = chooser ? std::move(chooser) : FileChooser(Default_file_chooser);
+}
+
+void PictureOverlay::Set_picture_chooser(PictureChooser chooser)
+{
+    Picture_chooser() = chooser ? std::move(chooser) : PictureChooser(Ask_picture_choice);
 }
 
 PictureOverlay::PictureOverlay(PictureWidget& picture, std::function<void()> redraw_picture)
@@ -99,9 +119,13 @@ PictureOverlay::PictureOverlay(PictureWidget& picture, std::function<void()> red
         // A box over the window takes the mouse; losing the focus alone hides nothing.
         if (blocked) Mouse_left();
     });
-    connect(&picture, &PictureWidget::Painting_curves, this,
-            [this](QPainter& painter) { rebuilt_.Paint(painter); });
-    connect(&picture, &PictureWidget::Painting, this, [this](QPainter& painter) { view_.Paint(painter); });
+    // The rebuilt pulse lies under the read-outs, with the other curves attached to the picture.
+    connect(&picture, &PictureWidget::Painting_curves, this, [this](QPainter& painter) {
+        if (!rendering_) rebuilt_.Paint(painter);
+    });
+    connect(&picture, &PictureWidget::Painting, this, [this](QPainter& painter) {
+        if (!rendering_) view_.Paint(painter);
+    });
     connect(&picture, &PictureWidget::Menu_requested, this, &PictureOverlay::Show_menu);
     connect(&picture, &PictureWidget::Menu_key, this, [this] {
         const QPoint at = overlay_area.contains(last_mouse_) ? last_mouse_ : overlay_area.center();
@@ -129,13 +153,21 @@ void PictureOverlay::Picture_drawn()
     view_.Set_shown(picture_.Shown());
     Update(rebuilt_.Set_shown(picture_.Shown()));
     QList<QRect> obstacles;
-    const QWidget* window = picture_.parentWidget();
-    for (const QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (child != &picture_ && child->isVisible() && child->geometry().intersects(overlay_area))
-            obstacles << child->geometry();
-    }
+    for (const QWidget* control : Controls_over_picture()) obstacles << control->geometry();
     view_.Set_obstacles(obstacles);
     Enable_saving();
+}
+
+QList<QWidget*> PictureOverlay::Controls_over_picture() const
+{
+    QList<QWidget*> controls;
+    for (QWidget* child : picture_.parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        // A box opened over the window is a window of its own, not a control on the picture.
+        if (child != &picture_ && !child->isWindow() && child->isVisible() &&
+            child->geometry().intersects(overlay_area))
+            controls << child;
+    }
+    return controls;
 }
 
 bool PictureOverlay::Savable() const
@@ -185,7 +217,54 @@ void PictureOverlay::Add_to_head(const QList<QAction*>& actions, QMenu* submenu)
 void PictureOverlay::Show_menu(QPoint global)
 {
     Enable_saving();
+    at_menu_ = Painted{view_, rebuilt_};
     menu_->exec(global);
+    at_menu_.reset();
+}
+
+std::optional<PictureChoice> PictureOverlay::Choose(const QString& title)
+{
+    if (!at_menu_) return choice_;
+    const std::optional<PictureChoice> choice =
+        Picture_chooser()(picture_.window(), title, choice_, Picture_scale(picture_.devicePixelRatioF()));
+    if (choice) choice_ = *choice;
+    return choice;
+}
+
+QImage PictureOverlay::Picture_for(const PictureChoice& choice)
+{
+    const ShownPicture& shown = picture_.Shown();
+    const double scale = Picture_choice_scale(choice, Picture_scale(picture_.devicePixelRatioF()));
+    if (!choice.as_shown) {
+        return Picture_image(shown.table,
+                             Picture_display(shown.display.linear_scale, !shown.display.white_background),
+                             scale);
+    }
+    QImage image = Picture_image(shown.table, shown.display, scale,
+                                 [this, &shown](Canvas& canvas, const Spectrum& spectrum) {
+                                     previous_.Draw(canvas, spectrum, shown.display);
+                                 });
+    // What the window paints over the image, through a painter scaled to the image's
+    // resolution: lines and texts are drawn at it, not enlarged.
+    image.setDevicePixelRatio(1.0);
+    const QRect area = Picture_area_at(scale);
+    QPainter painter(&image);
+    painter.translate(-area.left(), -area.top());
+    painter.scale(scale, scale);
+    const Painted& painted = at_menu_ ? *at_menu_ : Painted{view_, rebuilt_};
+    // The curves others attach to the picture (a theorem's prediction) as they are, then the
+    // rebuilt pulse and the read-outs as they were when the menu opened.
+    rendering_ = true;
+    emit picture_.Painting_curves(painter);
+    rendering_ = false;
+    Paint_over(painter, painted.view, painted.rebuilt);
+    for (QWidget* control : Controls_over_picture()) {
+        control->render(&painter, control->pos(), QRegion(),
+                        control->autoFillBackground() ? QWidget::DrawWindowBackground | QWidget::DrawChildren
+                                                      : QWidget::DrawChildren);
+    }
+    painter.end();
+    return image;
 }
 
 void PictureOverlay::Save_csv()
@@ -204,26 +283,23 @@ void PictureOverlay::Save_csv()
 void PictureOverlay::Save_png()
 {
     if (!Savable()) return;
-    const SupportTable table = picture_.Shown().table;
-    const DisplayState display = picture_.Shown().display;
+    const std::optional<PictureChoice> choice = Choose(QStringLiteral("Bild als PNG speichern"));
+    if (!choice) return;
     const QString path = File_chooser()(picture_.window(), QStringLiteral("Bild als PNG speichern"),
                                         QStringLiteral("bild.png"),
                                         QStringLiteral("PNG-Bilder (*.png)"), QStringLiteral("png"));
     if (path.isEmpty()) return;
     QString reason;
-    if (!Save_picture_png(path, table, display, reason)) Show_save_error(reason);
+    if (!Save_picture_image(path, [this, &choice] { return Picture_for(*choice); }, reason))
+        Show_save_error(reason);
 }
 
 void PictureOverlay::Copy_picture()
 {
     if (!Savable()) return;
-    // On a scaled screen the picture holds device pixels: the area is scaled with it.
-    const QImage& image = picture_.Image();
-    const qreal ratio = image.devicePixelRatio();
-    const QRect area(QPoint(qRound(overlay_area.left() * ratio), qRound(overlay_area.top() * ratio)),
-                     QPoint(qRound((overlay_area.right() + 1) * ratio) - 1,
-                            qRound((overlay_area.bottom() + 1) * ratio) - 1));
-    QGuiApplication::clipboard()->setImage(image.copy(area));
+    const std::optional<PictureChoice> choice = Choose(QStringLiteral("Bild kopieren"));
+    if (!choice) return;
+    QGuiApplication::clipboard()->setImage(Picture_for(*choice));
 }
 
 void PictureOverlay::Show_save_error(const QString& reason)

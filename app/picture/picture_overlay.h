@@ -5,10 +5,13 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
+#include <QImage>
 #include <QObject>
 #include <QPoint>
 
+#include "app/dialogs/picture_choice_dialog.h"
 #include "app/picture/overlay_view.h"
 #include "app/picture/previous_spectrum.h"
 #include "app/picture/rebuilt_pulse_view.h"
@@ -42,6 +45,11 @@ public:
         std::function<QString(QWidget* parent, const QString& title, const QString& name,
                               const QString& filter, const QString& suffix)>;
     static void Set_file_chooser(FileChooser chooser);
+    // What to save or copy (see Ask_picture_choice), or none when the user cancels.
+    // Replaceable for tests.
+    using PictureChooser = std::function<std::optional<PictureChoice>(
+        QWidget* parent, const QString& title, const PictureChoice& last, double screen_scale)>;
+    static void Set_picture_chooser(PictureChooser chooser);
 
     // The menu's entries (objectName as given).
     QAction* explain_action;   // "Erklaerung": Wie entstehen Real- und Imaginärteil?
@@ -51,7 +59,9 @@ public:
     QAction* save_png_action;  // "BildSpeichern"
     QAction* copy_action;      // "BildKopieren"
 
-    // Opens the context menu at the global position (blocks until it closes).
+    // Opens the context menu at the global position (blocks until it closes). Saving or copying
+    // the picture from it asks what to save or copy, and takes what is painted over the picture
+    // as it was when the menu opened; triggered otherwise, they take the choice made last.
     void Show_menu(QPoint global);
     // Puts entries at the head of the menu: actions, then submenu, then a separator.
     void Add_to_head(const QList<QAction*>& actions, QMenu* submenu);
@@ -72,13 +82,31 @@ private:
     void Save_png();
     void Copy_picture();
     void Show_save_error(const QString& reason);
+    // The choice to save or copy with: asked for from the menu, else the last one; none when
+    // the user cancels.
+    std::optional<PictureChoice> Choose(const QString& title);
+    // The picture saved and copied for choice.
+    QImage Picture_for(const PictureChoice& choice);
+    // The visible controls lying over the picture (the scale switch), in the window's order.
+    QList<QWidget*> Controls_over_picture() const;
+
+    // What is painted over the picture's image.
+    struct Painted {
+        OverlayView view;
+        RebuiltPulseView rebuilt;
+    };
 
     PictureWidget& picture_;
     std::function<void()> redraw_picture_;
     OverlayView view_;
     PreviousSpectrum previous_;
+    bool rendering_ = false;  // painting a saved picture: the overlay paints its own part itself
     RebuiltPulseView rebuilt_;
     QMenu* menu_;
+    // While the menu is open: what was painted over the picture when it opened (the menu and a
+    // box after it take the mouse, which hides the read-out).
+    std::optional<Painted> at_menu_;
+    PictureChoice choice_;  // the last choice, for saving and copying alike
     QPoint last_mouse_{-1, -1};
     // Where the mouse was when the picture was cleared: the window system repeats that
     // position after the redraw, which must not bring the overlay back unasked.

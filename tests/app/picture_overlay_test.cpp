@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include <QAction>
@@ -28,9 +30,11 @@
 #include <gtest/gtest.h>
 
 #include "app/dialogs/message_box.h"
+#include "app/dialogs/picture_choice_dialog.h"
 #include "app/form/form1.h"
 #include "app/form/radio_group.h"
 #include "app/form/value_edit.h"
+#include "canvas/picture.h"
 #include "spectrum/product_areas.h"
 #include "spectrum/rebuilt_pulse.h"
 #include "spectrum/spectrum_geometry.h"
@@ -85,12 +89,21 @@ protected:
         form.reset();
         Set_message_answerer({});
         PictureOverlay::Set_file_chooser({});
+        PictureOverlay::Set_picture_chooser({});
     }
 
     void Move_to(QPoint p)
     {
         QTest::mouseMove(form.get(), p);
         QCoreApplication::processEvents();
+    }
+
+    // Moves the mouse to p from beside it, where a move to the same place would not reach the
+    // picture (after a menu or a redraw under a still mouse).
+    void Come_back_to(QPoint p)
+    {
+        Move_to(p + QPoint(0, 1));
+        Move_to(p);
     }
 
     // Leaves the picture the way the window system reports it.
@@ -116,6 +129,42 @@ protected:
     }
 
     QRect Switch() const { return form->RGlinear->geometry(); }
+
+    // Right-clicks at p and chooses action in the picture's menu that opens there.
+    void Choose_from_menu(QPoint p, QAction* action)
+    {
+        bool chosen = false;
+        QTimer chooser;
+        QObject::connect(&chooser, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr || chosen) return;
+            chosen = true;
+            QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        });
+        chooser.start(20);
+        QTest::mousePress(form->windowHandle(), Qt::RightButton, {}, p);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return chosen && QApplication::activePopupWidget() == nullptr; }, 5000));
+        QTest::mouseRelease(form->windowHandle(), Qt::RightButton, {}, p);
+        chooser.stop();
+    }
+
+    // Saves the picture from the menu opened at p to path and copies it, both with choice;
+    // returns the file's picture and the clipboard's.
+    std::pair<QImage, QImage> Save_and_copy(QPoint p, const PictureChoice& choice, const QString& path)
+    {
+        PictureOverlay::Set_picture_chooser(
+            [choice](QWidget*, const QString&, const PictureChoice&, double) { return choice; });
+        PictureOverlay::Set_file_chooser(
+            [path](QWidget*, const QString&, const QString&, const QString&, const QString&) { return path; });
+        // The menu took the mouse: it comes back as the user's would.
+        Come_back_to(p);
+        Choose_from_menu(p, overlay->save_png_action);
+        Come_back_to(p);
+        QGuiApplication::clipboard()->clear();
+        Choose_from_menu(p, overlay->copy_action);
+        return {QImage(path).convertToFormat(QImage::Format_RGB32),
+                QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32)};
+    }
 
     std::vector<MessageRequest> asked;
     std::unique_ptr<TForm1> form;
@@ -382,6 +431,157 @@ TEST_F(PictureOverlayTest, CopyPutsThePictureOnTheClipboard)
     overlay->copy_action->trigger();
     const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(copied, form->Picture().copy(overlay_area));
+}
+
+// Saved and copied from the menu, with each choice of content and resolution: the file and the
+// clipboard hold the same pixels; the picture alone is the export tool's at that scale.
+TEST_F(PictureOverlayTest, EachChoiceGivesTheFileAndTheClipboardTheSamePixels)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Choose_function(3);
+    const QPoint readout(800, 300);
+    const struct {
+        PictureChoice choice;
+        int scale;
+    } cases[] = {
+        {{false, 1}, 1}, {{false, 2}, 2}, {{false, 3}, 3}, {{false, 0}, 1},
+        {{true, 1}, 1},  {{true, 2}, 2},  {{true, 3}, 3},  {{true, 0}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("as shown %1, resolution %2").arg(c.choice.as_shown).arg(c.choice.resolution).toStdString());
+        const QString path = dir.filePath(QStringLiteral("fenster-%1-%2.png").arg(c.choice.as_shown).arg(c.choice.resolution));
+        const auto [file, copied] = Save_and_copy(readout, c.choice, path);
+        EXPECT_EQ(file.size(), QSize(806, 714) * c.scale);
+        EXPECT_EQ(file, copied);
+        if (c.choice.as_shown) continue;
+        const QString tool_path = dir.filePath(QStringLiteral("export-%1.png").arg(c.scale));
+        QProcess tool;
+        tool.start(QStringLiteral(MIRAFELD_EXPORT_PROGRAM),
+                   {QStringLiteral("--function"), QStringLiteral("4"), QStringLiteral("--image"), tool_path,
+                    QStringLiteral("--scale"), QString::number(c.scale)});
+        ASSERT_TRUE(tool.waitForFinished(30000));
+        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        QFile written(path);
+        QFile exported(tool_path);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly) && exported.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), exported.readAll());
+    }
+    EXPECT_TRUE(asked.empty());
+}
+
+// "As shown" holds what lies over the picture in the window: the read-out and the scale switch,
+// whose state says whether the magnitude is in dB. At 1x it is the window's picture pixel for
+// pixel; at 2x the same things drawn at that resolution (not enlarged), where they lie.
+TEST_F(PictureOverlayTest, AsShownHoldsTheReadoutAndTheScaleSwitch)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QPoint readout(700, 100);
+    std::array<QImage, 2> switch_at_2x;
+    for (const bool log : {false, true}) {
+        SCOPED_TRACE(log ? "dB" : "linear");
+        QTest::mouseClick(form->RGlinear->Button(log ? 1 : 0), Qt::LeftButton, {}, QPoint(4, 8));
+        ASSERT_EQ(form->Display().linear_scale, !log);
+        Come_back_to(readout);
+        const QRect box = overlay->View().Readout_box();
+        ASSERT_FALSE(box.isNull());
+        const QRegion covered = overlay->View().Covered() + QRegion(Switch());
+        const QImage window = Screen_of(*form).copy(overlay_area);
+
+        const QImage shown_1x = Save_and_copy(readout, {true, 1}, dir.filePath(QStringLiteral("1.png"))).second;
+        EXPECT_EQ(shown_1x, window);
+        const QImage shown = Save_and_copy(readout, {true, 2}, dir.filePath(QStringLiteral("2.png"))).second;
+        const QImage alone = Save_and_copy(readout, {false, 2}, dir.filePath(QStringLiteral("a.png"))).second;
+        ASSERT_EQ(shown.size(), alone.size());
+
+        // Device pixels of a client rectangle in the 2x picture, and the 1x picture enlarged.
+        const auto at_2x = [](const QRect& r) { return QRect(2 * (r.topLeft() - overlay_area.topLeft()), 2 * r.size()); };
+        const QImage enlarged = shown_1x.scaled(shown_1x.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        QRegion allowed;
+        for (const QRect& r : covered) allowed += at_2x(r.adjusted(-1, -1, 1, 1));
+        int outside = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) != alone.pixel(x, y) && !allowed.contains(QPoint(x, y))) ++outside;
+        EXPECT_EQ(outside, 0) << "painted where the window shows nothing over the picture";
+        for (const QRect& r : {box, Switch()}) {
+            const QRect device = at_2x(r);
+            EXPECT_NE(shown.copy(device), alone.copy(device));
+            EXPECT_NE(shown.copy(device), enlarged.copy(device)) << "enlarged, not drawn at 2x";
+        }
+        switch_at_2x[log] = shown.copy(at_2x(Switch()));
+    }
+    EXPECT_NE(switch_at_2x[0], switch_at_2x[1]);
+    EXPECT_TRUE(asked.empty());
+}
+
+// Everything the window shows at once over and in the picture: the previous spectrum, the
+// products, the rebuilt pulse and the read-out; "as shown" at 1x is the window's picture.
+TEST_F(PictureOverlayTest, AsShownAtOneIsTheWindowWithEverythingOverThePicture)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    overlay->previous_action->setChecked(true);
+    overlay->explain_action->setChecked(true);
+    overlay->rebuild_action->setChecked(true);
+    Choose_function(5);
+    const QPoint readout(650, 60);
+    Come_back_to(readout);
+    ASSERT_FALSE(overlay->View().Readout_box().isNull());
+    ASSERT_TRUE(overlay->Rebuilt().Shown());
+    const QImage window = Screen_of(*form).copy(overlay_area);
+    const auto [file, copied] = Save_and_copy(readout, {true, 1}, dir.filePath(QStringLiteral("bild.png")));
+    EXPECT_EQ(file, window);
+    EXPECT_EQ(copied, window);
+}
+
+// The choice is asked for from the menu, with the last one (shared by saving and copying) at
+// first; cancelling it saves and copies nothing. Triggered without the menu, the entries take
+// the last choice without asking.
+TEST_F(PictureOverlayTest, ChoiceIsAskedFromTheMenuAndRemembered)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("bild.png"));
+    struct Ask {
+        QString title;
+        PictureChoice last;
+        double screen_scale;
+    };
+    std::vector<Ask> asks;
+    std::optional<PictureChoice> answer = PictureChoice{true, 2};
+    PictureOverlay::Set_picture_chooser(
+        [&](QWidget*, const QString& title, const PictureChoice& last, double screen_scale) {
+            asks.push_back({title, last, screen_scale});
+            return answer;
+        });
+    int files_asked = 0;
+    PictureOverlay::Set_file_chooser([&](QWidget*, const QString&, const QString&, const QString&, const QString&) {
+        ++files_asked;
+        return path;
+    });
+    const QPoint p(800, 300);
+    Move_to(p);
+    Choose_from_menu(p, overlay->save_png_action);
+    answer = std::nullopt;
+    QGuiApplication::clipboard()->clear();
+    Choose_from_menu(p, overlay->copy_action);
+    Choose_from_menu(p, overlay->save_png_action);
+    ASSERT_EQ(asks.size(), 3u);
+    EXPECT_EQ(asks[0].title, QStringLiteral("Bild als PNG speichern"));
+    EXPECT_EQ(asks[0].last, PictureChoice{});
+    EXPECT_EQ(asks[1].title, QStringLiteral("Bild kopieren"));
+    for (const Ask& ask : asks) EXPECT_EQ(ask.screen_scale, 1.0);
+    for (std::size_t i = 1; i < asks.size(); ++i) EXPECT_EQ(asks[i].last, (PictureChoice{true, 2}));
+    EXPECT_EQ(files_asked, 1) << "a cancelled choice asks for no file";
+    EXPECT_EQ(QImage(path).size(), QSize(1612, 1428));
+    EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
+
+    overlay->copy_action->trigger();
+    EXPECT_EQ(asks.size(), 3u);
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(1612, 1428));
+    EXPECT_TRUE(asked.empty());
 }
 
 // The previous curves of a much larger pulse are cut at the edge of each diagram's scale, not
