@@ -170,6 +170,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
         Draw_picture();
     });
     point_drag_ = New_point_drag();
+    Connect_picture_keys();
     pulse_files_ = New_pulse_files();
     overlay_->Add_file_entries({pulse_files_->open_action, pulse_files_->save_action},
                                pulse_files_->recent_menu);
