@@ -126,8 +126,15 @@ bool PointDrag::Key(const QKeyEvent& event)
     if (arrow) {
         const long double dt = key == Qt::Key_Left ? -size : key == Qt::Key_Right ? size : 0.0L;
         const long double du = key == Qt::Key_Down ? -size : key == Qt::Key_Up ? size : 0.0L;
-        const PointPlace place = Constrain_drag(table, i, table.t[i] + dt, table.u[i] + du, step);
-        changed = place.t != table.t[i] || place.u != table.u[i];
+        PointPlace place = Constrain_drag(table, i, table.t[i] + dt, table.u[i] + du, step);
+        // The drag snaps both values to the grid; a key moves one and leaves the other as
+        // typed, which the point already had, so only the identity with a neighbour is left
+        // to refuse.
+        (dt == 0 ? place.t : place.u) = dt == 0 ? table.t[i] : table.u[i];
+        const auto same_as = [&](int j) {
+            return j >= 1 && j <= table.nstuetz && table.t[j] == place.t && table.u[j] == place.u;
+        };
+        changed = (place.t != table.t[i] || place.u != table.u[i]) && !same_as(i - 1) && !same_as(i + 1);
         if (changed) Move_point(table, i, place);
     } else if (key == Qt::Key_Delete) {
         changed = Delete_point(table, i);
