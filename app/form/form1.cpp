@@ -171,6 +171,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
         Draw_picture();
     });
     point_drag_ = New_point_drag();
+    Connect_picture_keys();
     pulse_files_ = New_pulse_files();
     operations_ = New_pulse_operations();
     overlay_->Add_to_head({}, operations_->menu);

@@ -136,10 +136,14 @@ protected:
     void dropEvent(QDropEvent* event) override;
     // Tab, Shift+Tab and Enter: the focused edit is judged before the focus moves.
     bool focusNextPrevChild(bool next) override;
+    // Return and Escape that the focused control leaves unused go on to the picture.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     ExitFocus* New_exit_focus();
     PointDrag* New_point_drag();
+    // Clicks and keys in the picture that pin its read-out or act on a selected point.
+    void Connect_picture_keys();
     PulseFilesMenu* New_pulse_files();
     PulseOperations* New_pulse_operations();
     void Attach_entry_handlers(ValueEdit* edit, bool count);

@@ -303,17 +303,65 @@ QRegion OverlayView::Point_at(QPoint p)
     const TimeDiagram& time = time_geometry::even_diagram;
     const bool readable = shown_ != nullptr && overlay_area.top() <= p.y() && p.y() <= overlay_area.bottom();
     mode_ = Mode::hidden;
+    anchor_ = p;
     if (readable && spectrum_geometry::In_spectrum_columns(p.x()) && p.y() <= cursor_bottom) {
-        mode_ = Mode::spectrum;
-        k_ = spectrum_geometry::k_of_x(p.x());
-        Build_spectrum_readout();
-        Place_box(spectrum_geometry::x_of_k(k_), p.y(), Readout_area(p, true));
+        Show_k(spectrum_geometry::k_of_x(p.x()));
     } else if (readable && time.frame_left <= p.x() && p.x() <= time.frame_left + time.frame_width) {
-        mode_ = Mode::time;
-        time_x_ = std::clamp(p.x(), time.plot_left(), time.plot_left() + time.plot_width());
-        t_ = time.t_of_sample(time_x_ - time.plot_left());
-        Build_time_readout();
-        Place_box(time_x_, p.y(), Readout_area(p, false));
+        Show_time_x(p.x());
+    }
+    return old + Covered();
+}
+
+void OverlayView::Show_k(int k)
+{
+    mode_ = Mode::spectrum;
+    k_ = std::clamp(k, 1, n_omega);
+    Build_spectrum_readout();
+    Place_box(spectrum_geometry::x_of_k(k_), anchor_.y(), Readout_area(anchor_, true));
+}
+
+void OverlayView::Show_time_x(int x)
+{
+    const TimeDiagram& time = time_geometry::even_diagram;
+    mode_ = Mode::time;
+    time_x_ = std::clamp(x, time.plot_left(), time.plot_left() + time.plot_width());
+    t_ = time.t_of_sample(time_x_ - time.plot_left());
+    Build_time_readout();
+    Place_box(time_x_, anchor_.y(), Readout_area(anchor_, false));
+}
+
+OverlayView::Reading OverlayView::Current() const
+{
+    Reading reading;
+    reading.anchor = anchor_;
+    if (mode_ == Mode::spectrum) reading.k = k_;
+    if (mode_ == Mode::time) reading.time_x = time_x_;
+    return reading;
+}
+
+QRegion OverlayView::Show(const Reading& reading)
+{
+    const QRegion old = Covered();
+    mode_ = Mode::hidden;
+    anchor_ = reading.anchor;
+    if (shown_ != nullptr && reading.k > 0) {
+        Show_k(reading.k);
+    } else if (shown_ != nullptr && reading.time_x >= 0) {
+        Show_time_x(reading.time_x);
+    }
+    return old + Covered();
+}
+
+QRegion OverlayView::Step(int steps, bool to_end)
+{
+    if (mode_ == Mode::hidden) return {};
+    const QRegion old = Covered();
+    if (mode_ == Mode::spectrum) {
+        Show_k(to_end ? (steps < 0 ? 1 : n_omega) : k_ + steps);
+    } else {
+        const TimeDiagram& time = time_geometry::even_diagram;
+        const int last = time.plot_left() + time.plot_width();
+        Show_time_x(to_end ? (steps < 0 ? time.plot_left() : last) : time_x_ + steps);
     }
     return old + Covered();
 }

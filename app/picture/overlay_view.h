@@ -36,6 +36,21 @@ public:
     QRegion Point_at(QPoint p);
     // The mouse left the picture. Returns the region to repaint.
     QRegion Hide();
+
+    // Where the cursor stands: grid point k (spectrum) or column time_x (time diagrams), and
+    // the point the read-out box was placed by. A reading with neither shows nothing.
+    struct Reading {
+        int k = 0;
+        int time_x = -1;
+        QPoint anchor{-1, -1};
+    };
+    Reading Current() const;
+    // Shows reading on the picture shown now, its box placed by the anchor as the mouse would.
+    // Returns the region to repaint.
+    QRegion Show(const Reading& reading);
+    // Moves the cursor shown by steps grid points or sample columns, or to_end to the first
+    // (steps < 0) or last one; it stops at the ends. Returns the region to repaint.
+    QRegion Step(int steps, bool to_end = false);
     // Shows or hides the products under the even and odd part. Returns the region to repaint.
     QRegion Set_explaining(bool on);
 
@@ -70,6 +85,9 @@ private:
                       spectrum,
                       time };
 
+    // Shows the cursor at grid point k or column x (clamped), the box placed by anchor_.
+    void Show_k(int k);
+    void Show_time_x(int x);
     void Build_spectrum_readout();
     void Build_time_readout();
     void Place_box(int cursor_x, int mouse_y, const QRect& area);
@@ -87,6 +105,7 @@ private:
     int k_ = 0;
     int time_x_ = -1;
     long double t_ = 0.0L;
+    QPoint anchor_{-1, -1};  // where the read-out shown was asked for
     QRect box_;
     QStringList lines_;
     QList<QRect> obstacles_;

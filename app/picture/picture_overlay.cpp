@@ -9,12 +9,14 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "app/dialogs/message_box.h"
 #include "app/files/picture_files.h"
+#include "app/picture/key_help.h"
 #include "app/picture/picture_widget.h"
 #include "canvas/picture.h"
 #include "files/picture_file.h"
@@ -77,16 +79,17 @@ PictureOverlay::PictureOverlay(PictureWidget& picture, std::function<void()> red
 {
     setObjectName(QStringLiteral("PictureOverlay"));
     explain_action = New_action(this, "Erklaerung",
-                                QStringLiteral("Wie entstehen Real- und Imaginärteil?"), true);
+                                QStringLiteral("&Wie entstehen Real- und Imaginärteil?"), true);
     previous_action =
-        New_action(this, "VorherigesSpektrum", QStringLiteral("Vorheriges Spektrum zeigen"), true);
+        New_action(this, "VorherigesSpektrum", QStringLiteral("&Vorheriges Spektrum zeigen"), true);
     rebuild_action =
-        New_action(this, "AusSpektrumAufbauen", QStringLiteral("Aus dem Spektrum aufbauen"), true);
+        New_action(this, "AusSpektrumAufbauen", QStringLiteral("Aus dem Spektrum &aufbauen"), true);
     save_csv_action =
-        New_action(this, "SpektrumSpeichern", QStringLiteral("Spektrum als CSV speichern …"), false);
+        New_action(this, "SpektrumSpeichern", QStringLiteral("Spektrum als &CSV speichern …"), false);
     save_png_action =
-        New_action(this, "BildSpeichern", QStringLiteral("Bild als PNG speichern …"), false);
-    copy_action = New_action(this, "BildKopieren", QStringLiteral("Bild kopieren"), false);
+        New_action(this, "BildSpeichern", QStringLiteral("&Bild als PNG speichern …"), false);
+    copy_action = New_action(this, "BildKopieren", QStringLiteral("Bild &kopieren"), false);
+    key_help_action = New_action(this, "Tastenkuerzel", QStringLiteral("&Tastenkürzel …"), false);
 
     connect(explain_action, &QAction::toggled, this,
             [this](bool on) { Update(view_.Set_explaining(on)); });
@@ -99,6 +102,7 @@ PictureOverlay::PictureOverlay(PictureWidget& picture, std::function<void()> red
     connect(save_csv_action, &QAction::triggered, this, &PictureOverlay::Save_csv);
     connect(save_png_action, &QAction::triggered, this, &PictureOverlay::Save_png);
     connect(copy_action, &QAction::triggered, this, &PictureOverlay::Copy_picture);
+    connect(key_help_action, &QAction::triggered, this, [this] { Show_key_help(picture_.window()); });
 
     menu_ = new QMenu(&picture);
     menu_->setObjectName(QStringLiteral("PictureMenu"));
@@ -109,6 +113,8 @@ PictureOverlay::PictureOverlay(PictureWidget& picture, std::function<void()> red
     menu_->addAction(save_csv_action);
     menu_->addAction(save_png_action);
     menu_->addAction(copy_action);
+    menu_->addSeparator();
+    menu_->addAction(key_help_action);
     Enable_saving();
 
     connect(&picture, &PictureWidget::Cleared, this, &PictureOverlay::Picture_cleared);
@@ -152,6 +158,10 @@ void PictureOverlay::Picture_drawn()
 {
     view_.Set_shown(picture_.Shown());
     Update(rebuilt_.Set_shown(picture_.Shown()));
+    if (pinned_) {
+        Update(view_.Show(pin_));
+        Update(rebuilt_.Set_k(view_.Pointed_k()));
+    }
     QList<QRect> obstacles;
     for (const QWidget* control : Controls_over_picture()) obstacles << control->geometry();
     view_.Set_obstacles(obstacles);
@@ -192,7 +202,7 @@ void PictureOverlay::Update(const QRegion& region)
 void PictureOverlay::Mouse_moved(const QMouseEvent* event)
 {
     last_mouse_ = event->position().toPoint();
-    if (QApplication::activeModalWidget() != nullptr || last_mouse_ == cleared_at_) return;
+    if (pinned_ || QApplication::activeModalWidget() != nullptr || last_mouse_ == cleared_at_) return;
     cleared_at_ = QPoint(-1, -1);
     Update(view_.Point_at(last_mouse_));
     // The band reaches the frequency pointed at; elsewhere the whole grid.
@@ -202,8 +212,61 @@ void PictureOverlay::Mouse_moved(const QMouseEvent* event)
 void PictureOverlay::Mouse_left()
 {
     last_mouse_ = QPoint(-1, -1);
+    if (pinned_) return;
     Update(view_.Hide());
     Update(rebuilt_.Set_k(0));
+}
+
+void PictureOverlay::Click(QPoint pos, const std::function<bool()>& take_focus)
+{
+    // The check may show a box or draw the picture anew: the reading is taken afterwards.
+    if (!take_focus()) return;
+    last_mouse_ = pos;
+    pinned_ = false;
+    Update(view_.Point_at(pos));
+    pin_ = view_.Current();
+    pinned_ = pin_.k > 0 || pin_.time_x >= 0;
+    Update(rebuilt_.Set_k(view_.Pointed_k()));
+}
+
+void PictureOverlay::Unpin()
+{
+    if (!pinned_) return;
+    pinned_ = false;
+    // The read-out goes back to the mouse, or away when it is off the picture.
+    Update(view_.Point_at(last_mouse_));
+    Update(rebuilt_.Set_k(view_.Pointed_k()));
+}
+
+bool PictureOverlay::Key(const QKeyEvent& event, const std::function<bool()>& take_focus)
+{
+    const int key = event.key();
+    if (!pinned_) {
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        pin_ = view_.Current();
+        if (pin_.k == 0 && pin_.time_x < 0) return false;
+        if (!take_focus()) return true;
+        // Taking the focus drew nothing anew (no edit held it): the reading still stands.
+        pinned_ = true;
+        return true;
+    }
+    const int step = event.modifiers() & Qt::ShiftModifier ? 10 : 1;
+    QRegion changed;
+    switch (key) {
+    case Qt::Key_Left: changed = view_.Step(-step); break;
+    case Qt::Key_Right: changed = view_.Step(step); break;
+    case Qt::Key_Home: changed = view_.Step(-1, true); break;
+    case Qt::Key_End: changed = view_.Step(1, true); break;
+    case Qt::Key_Escape: Unpin(); return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return true;
+    default: return false;
+    }
+    // Stepped while the picture is cleared, the reading stays as it was.
+    if (view_.Current().k > 0 || view_.Current().time_x >= 0) pin_ = view_.Current();
+    Update(changed);
+    Update(rebuilt_.Set_k(view_.Pointed_k()));
+    return true;
 }
 
 void PictureOverlay::Add_to_head(const QList<QAction*>& actions, QMenu* submenu)

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The mouse over the picture: read-outs painted over it, the previous spectrum under the new
-// one, and the picture's context menu (right click, or Shift+F10 anywhere in the window).
-// It attaches to the picture widget's signals and reads what the picture shows from it.
+// one, and the picture's context menu (right click, or Shift+F10 or the Menu key anywhere in
+// the window). A read-out can be pinned and stepped with keys. It attaches to the picture
+// widget's signals and reads what the picture shows from it.
 #pragma once
 
 #include <functional>
@@ -19,6 +20,7 @@
 
 class PictureWidget;
 class QAction;
+class QKeyEvent;
 class QMenu;
 class QMouseEvent;
 class QPainter;
@@ -58,11 +60,27 @@ public:
     QAction* save_csv_action;  // "SpektrumSpeichern"
     QAction* save_png_action;  // "BildSpeichern"
     QAction* copy_action;      // "BildKopieren"
+    QAction* key_help_action;  // "Tastenkuerzel"
 
     // Opens the context menu at the global position (blocks until it closes). Saving or copying
     // the picture from it asks what to save or copy, and takes what is painted over the picture
     // as it was when the menu opened; triggered otherwise, they take the choice made last.
     void Show_menu(QPoint global);
+    // Pinning: the cursor, the read-out and the products stay where they are while the mouse
+    // moves on, also over a picture drawn anew (after a change of the table or the scale), and
+    // the rebuilt pulse keeps their frequency.
+    bool Pinned() const { return pinned_; }
+    // A left click at pos (client coordinates) that nothing else takes: pins the read-out
+    // there, or unpins where the picture shows none. take_focus must first give the picture
+    // the keyboard focus (the focused edit's check runs on the way, and a picture it clears
+    // comes back); when it refuses (false), nothing is pinned.
+    void Click(QPoint pos, const std::function<bool()>& take_focus);
+    // Return pins what the read-out shows (through take_focus as above); while pinned, Left and
+    // Right step by one grid point or sample column (with Shift by ten), Home and End go to
+    // the ends, Escape unpins. True when the key was used.
+    bool Key(const QKeyEvent& event, const std::function<bool()>& take_focus);
+    void Unpin();
+
     // Puts entries at the head of the menu: actions, then submenu, then a separator.
     void Add_to_head(const QList<QAction*>& actions, QMenu* submenu);
 
@@ -108,6 +126,8 @@ private:
     std::optional<Painted> at_menu_;
     PictureChoice choice_;  // the last choice, for saving and copying alike
     QPoint last_mouse_{-1, -1};
+    bool pinned_ = false;
+    OverlayView::Reading pin_;  // the reading pinned, shown again on every new picture
     // Where the mouse was when the picture was cleared: the window system repeats that
     // position after the redraw, which must not bring the overlay back unasked.
     QPoint cleared_at_{-1, -1};

@@ -4,6 +4,8 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
@@ -56,14 +58,16 @@ PictureWidget::PictureWidget(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     lower();
 
-    // The keyboard way to the menu, anywhere in the window; the panel's edits keep their own
-    // menus on the menu key.
-    auto* shortcut = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this);
-    shortcut->setContext(Qt::WindowShortcut);
-    connect(shortcut, &QShortcut::activated, this, [this] {
-        emit Interrupted(false);
-        emit Menu_key();
-    });
+    // The keyboard ways to the menu, anywhere in the window: a shortcut goes before the focused
+    // control's own use of the key, so the edits' menus do not come up on the Menu key.
+    for (const QKeySequence& key : {QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)}) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            emit Interrupted(false);
+            emit Menu_key();
+        });
+    }
 }
 
 void PictureWidget::Clear(const DisplayState& display)
@@ -100,6 +104,12 @@ bool PictureWidget::Fit_to_screen()
 void PictureWidget::Describe(const QString& description)
 {
     setAccessibleDescription(description);
+}
+
+void PictureWidget::Unused_key(QKeyEvent* event)
+{
+    event->ignore();
+    emit Key_pressed(event);
 }
 
 bool PictureWidget::event(QEvent* event)
@@ -151,4 +161,17 @@ void PictureWidget::contextMenuEvent(QContextMenuEvent* event)
         return;
     }
     event->ignore();
+}
+
+void PictureWidget::keyPressEvent(QKeyEvent* event)
+{
+    Unused_key(event);
+    if (!event->isAccepted()) QWidget::keyPressEvent(event);
+}
+
+void PictureWidget::focusOutEvent(QFocusEvent* event)
+{
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        emit Focus_lost();
+    QWidget::focusOutEvent(event);
 }

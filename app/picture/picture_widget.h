@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The picture widget: the drawn image and what it shows, its painting, its mouse and its menu key.
+// The picture widget: the drawn image and what it shows, its painting, its mouse, its keys and
+// its menu keys.
 #pragma once
 
 #include <QImage>
@@ -42,6 +43,12 @@ public:
     // The description screen readers give of the picture.
     void Describe(const QString& description);
 
+    // The picture has no focus of its own: Tab and clicks pass it by. Those attached to it give
+    // it the focus (setFocus) while something in it answers keys. Keys that the focused
+    // control leaves unused reach the picture here (the window passes them on); emits
+    // Key_pressed.
+    void Unused_key(QKeyEvent* event);
+
 signals:
     // The screen's scale changed while painting: the image was made anew, blank; draw it again
     // (the handler must not request a repaint).
@@ -60,8 +67,14 @@ signals:
     void Interrupted(bool blocked);
     // The right button asks for the menu at global.
     void Menu_requested(QPoint global);
-    // Shift+F10, anywhere in the window, asks for the menu.
+    // Shift+F10 or the Menu key, anywhere in the window, asks for the menu.
     void Menu_key();
+    // A key pressed while the picture holds the focus, or one the window passes on through
+    // Unused_key. A handler that uses it accepts it; an ignored key goes on to the window.
+    void Key_pressed(QKeyEvent* event);
+    // The picture lost the keyboard focus to another control (not to a popup or another
+    // window).
+    void Focus_lost();
     // Paint over the image (client coordinates): first the curves laid over the diagrams, then
     // the read-outs, which stay on top.
     void Painting_curves(QPainter& painter) const;
@@ -76,6 +89,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QImage image_;

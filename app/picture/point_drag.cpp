@@ -5,9 +5,12 @@
 #include <cmath>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include "app/picture/picture_widget.h"
+#include "app/picture/text_box.h"
 #include "signal/plausibility.h"
 #include "timeplot/time_geometry.h"
 
@@ -37,6 +40,8 @@ double Squared_distance_to_piece(QPoint p, QPoint a, QPoint b)
     return dx * dx + dy * dy;
 }
 
+constexpr int ring_radius = 8;  // px around the centre of a support point's marker
+
 SnapStep Step_of(Qt::KeyboardModifiers modifiers)
 {
     return modifiers & Qt::ShiftModifier ? SnapStep::thousandth : SnapStep::hundredth;
@@ -54,7 +59,103 @@ PointDrag::PointDrag(PictureWidget* picture, PointDragHost host)
     connect(picture, &PictureWidget::Double_clicked, this, &PointDrag::Double_click);
     // The focus gone, a box or the picture's menu: the release may never come.
     connect(picture, &PictureWidget::Interrupted, this, &PointDrag::End_drag);
+    // The keys went to another control: a marked point they no longer reach would mislead.
+    connect(picture, &PictureWidget::Focus_lost, this, &PointDrag::Deselect);
+    connect(picture, &PictureWidget::Painting, this, [this](QPainter& painter) {
+        const QRect ring = Ring_rect();
+        if (ring.isNull()) return;
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(QPen(Colour_of(picture_->Shown().display.draw_colour), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QRectF(ring).adjusted(1.5, 1.5, -1.5, -1.5));
+        painter.restore();
+    });
     clock_.start();
+}
+
+const SupportTable* PointDrag::Table_for_keys() const
+{
+    if (!host_.picture_shows_table()) return nullptr;
+    const SupportTable& table = host_.table();
+    if (table.nstuetz < 2 || Check_plausibility(table).fault != PlausibilityFault::none) return nullptr;
+    return &table;
+}
+
+QRect PointDrag::Ring_rect() const
+{
+    const SupportTable* table = Table_for_keys();
+    if (selected_ == 0 || table == nullptr || selected_ > table->nstuetz) return {};
+    const QPoint centre = To_qpoint(Support_marker(*table, selected_));
+    return {centre - QPoint(ring_radius, ring_radius), QSize(2 * ring_radius + 1, 2 * ring_radius + 1)};
+}
+
+void PointDrag::Select(int i)
+{
+    picture_->update(Ring_rect());
+    selected_ = i;
+    picture_->update(Ring_rect());
+}
+
+void PointDrag::Deselect() { Select(0); }
+
+bool PointDrag::Take_focus()
+{
+    return !Just_rejected() && Leave_edit_and_show_table(true);
+}
+
+bool PointDrag::Key(const QKeyEvent& event)
+{
+    if (selected_ == 0) return false;
+    const SupportTable* shown = Table_for_keys();
+    if (shown == nullptr || selected_ > shown->nstuetz) {
+        Deselect();
+        return false;
+    }
+    const int key = event.key();
+    const bool arrow =
+        key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    // The mouse holds the point: its keys wait for the release.
+    if (Dragging()) return arrow || key == Qt::Key_Delete || key == Qt::Key_Insert;
+    const SnapStep step = Step_of(event.modifiers());
+    const long double size = step == SnapStep::thousandth ? 0.001L : 0.01L;
+    SupportTable table = *shown;
+    const int i = selected_;
+    int select = i;
+    bool changed = false;
+    if (arrow) {
+        const long double dt = key == Qt::Key_Left ? -size : key == Qt::Key_Right ? size : 0.0L;
+        const long double du = key == Qt::Key_Down ? -size : key == Qt::Key_Up ? size : 0.0L;
+        PointPlace place = Constrain_drag(table, i, table.t[i] + dt, table.u[i] + du, step);
+        // The drag snaps both values to the grid; a key moves one and leaves the other as
+        // typed, which the point already had, so only the identity with a neighbour is left
+        // to refuse.
+        (dt == 0 ? place.t : place.u) = dt == 0 ? table.t[i] : table.u[i];
+        const auto same_as = [&](int j) {
+            return j >= 1 && j <= table.nstuetz && table.t[j] == place.t && table.u[j] == place.u;
+        };
+        changed = (place.t != table.t[i] || place.u != table.u[i]) && !same_as(i - 1) && !same_as(i + 1);
+        if (changed) Move_point(table, i, place);
+    } else if (key == Qt::Key_Delete) {
+        changed = Delete_point(table, i);
+        select = i - 1;
+    } else if (key == Qt::Key_Insert) {
+        // Midway to the next point, where a double click on the line there would put it.
+        changed = i < table.nstuetz &&
+                  Insert_point(table, i, (table.t[i] + table.t[i + 1]) / 2,
+                               (table.u[i] + table.u[i + 1]) / 2, step);
+        select = i + 1;
+    } else if (key == Qt::Key_Escape) {
+        Deselect();
+        return true;
+    } else {
+        return false;
+    }
+    if (changed) {
+        host_.apply(table);
+        Select(select);
+    }
+    return true;
 }
 
 int PointDrag::Point_at(QPoint pos) const
@@ -93,12 +194,15 @@ int PointDrag::Segment_at(QPoint pos) const
     return best;
 }
 
-bool PointDrag::Leave_edit_and_show_table()
+bool PointDrag::Leave_edit_and_show_table(bool take_focus)
 {
-    if (!host_.leave_current_edit()) {
+    const bool shown = host_.picture_shows_table();
+    if (!(take_focus ? host_.focus_picture() : host_.leave_current_edit())) {
         rejected_at_ = now_ms_();
         return false;
     }
+    // An accepted entry clears the picture; a picture still shown means nothing was stored.
+    if (!shown || host_.picture_shows_table()) return true;
     // A typed value may have been stored that "Rechnen" would refuse: its message, no change.
     if (!host_.check_table()) {
         rejected_at_ = now_ms_();
@@ -106,7 +210,7 @@ bool PointDrag::Leave_edit_and_show_table()
     }
     // Storing a typed value cleared the picture: the diagram the user aims at comes back with
     // what was typed.
-    if (!host_.picture_shows_table()) host_.apply(host_.table());
+    host_.apply(host_.table());
     return true;
 }
 
@@ -119,7 +223,7 @@ void PointDrag::Press(const QMouseEvent* event)
     }
     if (event->button() != Qt::LeftButton) return;
     const QPoint pos = event->position().toPoint();
-    if (Point_at(pos) == 0 || Just_rejected() || !Leave_edit_and_show_table()) return;
+    if (Point_at(pos) == 0 || Just_rejected() || !Leave_edit_and_show_table(false)) return;
     const int i = Point_at(pos);
     if (i == 0) return;
     grabbed_ = i;
@@ -191,7 +295,13 @@ void PointDrag::Release(const QMouseEvent* event)
     if (!Dragging() || event->button() != Qt::LeftButton) return;
     // The last position is always drawn, however soon the button is let go.
     Draw_frame();
+    const int point = grabbed_;
+    const bool click = Same_points(before_drag_, host_.table());
     End_drag();
+    // A drag leaves the focus alone: in the function list it keeps its arrow keys.
+    if (point == 0 || (!click && !picture_->hasFocus())) return;
+    if (!picture_->hasFocus() && !host_.focus_picture()) return;
+    Select(point);
 }
 
 void PointDrag::End_drag()
@@ -214,7 +324,7 @@ void PointDrag::Double_click(const QMouseEvent* event)
     const int n = host_.table().nstuetz;
     const bool inner = point > 1 && point < n;
     if (!inner && segment == 0) return;
-    if (Just_rejected() || !Leave_edit_and_show_table()) return;
+    if (Just_rejected() || !Leave_edit_and_show_table(false)) return;
     SupportTable table = host_.table();
     if (table.nstuetz != n) return;
     bool changed = false;
@@ -224,7 +334,11 @@ void PointDrag::Double_click(const QMouseEvent* event)
         changed = Insert_point(table, segment, signal_diagram.t_of_x(pos.x()),
                                signal_diagram.u_of_y(pos.y()), Step_of(event->modifiers()));
     }
-    if (changed) host_.apply(table);
+    if (changed) {
+        // The numbers of the points after it have changed.
+        Deselect();
+        host_.apply(table);
+    }
     Update_cursor(pos);
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Shaping the pulse with the mouse in the U(t) diagram: drag a support point, double-click to
-// insert or delete one.
+// Shaping the pulse in the U(t) diagram: drag a support point, double-click to insert or delete
+// one, or select one and move, delete or insert with keys.
 #pragma once
 
 #include <functional>
@@ -14,6 +14,7 @@
 #include "signal/support_table.h"
 
 class PictureWidget;
+class QKeyEvent;
 class QMouseEvent;
 
 // What the drag needs from the form.
@@ -22,9 +23,13 @@ struct PointDragHost {
     std::function<const SupportTable&()> table;
     // True while the picture shows that table (drawn by the redraw cycle, not cleared since).
     std::function<bool()> picture_shows_table;
-    // The "leave the current edit" check of the buttons: false when the focused edit's text
-    // was rejected (its box has been shown).
+    // The "leave the current edit" check of the buttons, run as the focus leaves a focused
+    // edit for the picture (the keys then reach the picture): false when the edit's text was
+    // rejected (its box has been shown). With no edit focused, the focus stays where it is.
     std::function<bool()> leave_current_edit;
+    // Gives the picture the keyboard focus, the focused edit's check first: false when that
+    // rejected its text.
+    std::function<bool()> focus_picture;
     // The plausibility check of "Rechnen" on the table: false when it failed (its box has been
     // shown).
     std::function<bool()> check_table;
@@ -44,6 +49,13 @@ struct PointDragHost {
 // passes the "leave the current edit" check and the plausibility check. A drag also ends where
 // its button can no longer end it: on a press of another button, a move without the button, a
 // popup or box opening, the window losing the focus, or End_drag.
+//
+// A click on a point (a press and release that moves nothing), or a drag while the picture
+// holds the keyboard focus, selects the point: it is marked with a ring and the picture holds
+// the focus, so that the keys reach it. The arrow keys move it by one step of the grid (with
+// Shift the finer one) under the rules of a drag, Delete deletes it, Insert inserts a point
+// midway to the next one; each key that changes the table is one step of the undo history.
+// Escape, or the focus going to another control, ends the selection.
 class PointDrag : public QObject {
     Q_OBJECT
 public:
@@ -60,6 +72,16 @@ public:
     int Segment_at(QPoint pos) const;
 
     bool Dragging() const { return grabbed_ > 0; }
+    // The selected point (1..nstuetz), 0 when none.
+    int Selected() const { return selected_; }
+    void Deselect();
+    // The keys of the selected point; true when the key was used (a key that cannot move the
+    // point any further is used all the same).
+    bool Key(const QKeyEvent& event);
+    // Gives the picture the keyboard focus for a click into it: false when the focused edit's
+    // check (or the plausibility check of a value it stored) refused, or a click just before
+    // brought a box. A picture the check cleared is drawn again.
+    bool Take_focus();
     // The table when the point being dragged was grabbed (while Dragging).
     const SupportTable& Table_at_grab() const { return before_drag_; }
     // Ends a drag under way where the point is now (committed if it moved); the form calls it
@@ -80,9 +102,15 @@ private:
     void Move(const QMouseEvent* event);
     void Release(const QMouseEvent* event);
     void Double_click(const QMouseEvent* event);
-    // Runs the edit check; true when the picture afterwards shows a plausible table (redrawn
-    // if the check stored a typed value).
-    bool Leave_edit_and_show_table();
+    // Runs the edit check (with take_focus, moving the focus to the picture); true when the
+    // picture afterwards shows what it showed before, redrawn if the check stored a typed
+    // value, which then passed the plausibility check.
+    bool Leave_edit_and_show_table(bool take_focus);
+    void Select(int i);
+    // The ring around the selected point's marker, where the picture shows it.
+    QRect Ring_rect() const;
+    // The table the keys may change: shown in the picture and plausible; null otherwise.
+    const SupportTable* Table_for_keys() const;
     // True within a double-click time after the edit check rejected a text.
     bool Just_rejected() const;
     // Queues a redraw at the newest position unless one is queued already.
@@ -94,6 +122,7 @@ private:
     PictureWidget* picture_;
     PointDragHost host_;
     int grabbed_ = 0;     // point being dragged, 0 when none
+    int selected_ = 0;    // point the keys act on, 0 when none
     QPoint grab_offset_;  // marker centre minus the press position
     SupportTable before_drag_;
     QPoint pending_pos_;  // newest pointer position not yet drawn

@@ -1,0 +1,369 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The picture from the keyboard on the real form, offscreen: pinning the read-out and stepping
+// it, the selected support point moved, deleted and inserted by keys, the menu keys and the
+// list of keys.
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QAction>
+#include <QComboBox>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "app/dialogs/message_box.h"
+#include "app/form/form1.h"
+#include "app/form/radio_group.h"
+#include "app/picture/key_help.h"
+#include "app/picture/picture_overlay.h"
+#include "app/picture/point_drag.h"
+#include "spectrum/spectrum_geometry.h"
+#include "tests/app/expected_picture.h"
+#include "tests/app/open_form.h"
+#include "tests/table_of.h"
+#include "timeplot/time_geometry.h"
+
+namespace {
+
+using time_geometry::even_diagram;
+using time_geometry::signal_diagram;
+
+long double Typed(const char* text) { return std::strtold(text, nullptr); }
+
+QPoint Marker(const SupportTable& table, int i)
+{
+    const auto p = time_geometry::Support_marker(table, i);
+    return {p.x, p.y};
+}
+
+// Runs open, closing the first popup or modal box it brings up; returns that widget's name
+// and, for a box, its text.
+struct Opened {
+    QString name;
+    QString text;
+};
+Opened Close_what_opens(const std::function<void()>& open)
+{
+    Opened seen;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&seen] {
+        QWidget* shown = QApplication::activePopupWidget();
+        if (shown == nullptr) shown = QApplication::activeModalWidget();
+        if (shown == nullptr || !seen.name.isNull()) return;
+        seen.name = shown->objectName();
+        if (auto* box = qobject_cast<QMessageBox*>(shown)) seen.text = box->text();
+        shown->close();
+    });
+    closer.start(20);
+    open();
+    EXPECT_TRUE(QTest::qWaitFor([&seen] { return !seen.name.isNull(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr &&
+                                            QApplication::activeModalWidget() == nullptr; }, 5000));
+    return seen;
+}
+
+class PictureKeysTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Set_message_answerer([this](const MessageRequest& request) {
+            boxes.push_back(request);
+            return TModalResult::mrOk;
+        });
+        ASSERT_NO_FATAL_FAILURE(Open_form(form));
+        overlay = form->findChild<PictureOverlay*>(QStringLiteral("PictureOverlay"));
+        drag = form->findChild<PointDrag*>(QStringLiteral("PointDrag"));
+        ASSERT_NE(overlay, nullptr);
+        ASSERT_NE(drag, nullptr);
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        Set_message_answerer({});
+    }
+
+    QWindow* Window() { return form->windowHandle(); }
+    void Move_to(QPoint p)
+    {
+        QTest::mouseMove(Window(), p);
+        QCoreApplication::processEvents();
+    }
+    void Click(QPoint p) { QTest::mouseClick(Window(), Qt::LeftButton, {}, p); }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(Window(), key, modifiers);
+    }
+    int Pinned_k() const { return overlay->View().Pointed_k(); }
+    PictureWidget* Picture() const { return &form->Picture_widget(); }
+
+    std::unique_ptr<TForm1> form;
+    PictureOverlay* overlay = nullptr;
+    PointDrag* drag = nullptr;
+    std::vector<MessageRequest> boxes;
+};
+
+// A click pins the frequency; the keys step it, the read-out and the rebuilt pulse follow, the
+// mouse elsewhere changes nothing, and Escape gives the read-out back to the mouse.
+TEST_F(PictureKeysTest, PinnedFrequencyStepsByKeys)
+{
+    overlay->rebuild_action->setChecked(true);
+    const QPoint on_real_part(spectrum_geometry::x_of_k(400), 100);
+    Click(on_real_part);
+    ASSERT_TRUE(overlay->Pinned());
+    const int k0 = spectrum_geometry::k_of_x(on_real_part.x());
+    ASSERT_EQ(Pinned_k(), k0);
+    EXPECT_TRUE(Picture()->hasFocus());
+    Move_to({300, 300});  // over the time diagrams
+    EXPECT_EQ(Pinned_k(), k0);
+
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int k;
+    } steps[] = {{Qt::Key_Right, {}, k0 + 1},
+                 {Qt::Key_Right, Qt::ShiftModifier, k0 + 11},
+                 {Qt::Key_Left, {}, k0 + 10},
+                 {Qt::Key_Left, Qt::ShiftModifier, k0},
+                 {Qt::Key_Home, {}, 1},
+                 {Qt::Key_Left, {}, 1},
+                 {Qt::Key_Left, Qt::ShiftModifier, 1},
+                 {Qt::Key_End, {}, n_omega},
+                 {Qt::Key_Right, Qt::ShiftModifier, n_omega},
+                 {Qt::Key_Left, Qt::ShiftModifier, n_omega - 10}};
+    for (const auto& s : steps) {
+        Key(s.key, s.modifiers);
+        SCOPED_TRACE(s.k);
+        ASSERT_EQ(Pinned_k(), s.k);
+        const QString f = QString::number(static_cast<double>(Hz_of_omega(Omega_of_k(s.k))), 'f', 4);
+        EXPECT_EQ(overlay->View().Readout_lines().value(0), QStringLiteral("f = %1 Hz").arg(f));
+        EXPECT_EQ(overlay->Rebuilt().F(), std::fabs(Hz_of_omega(Omega_of_k(s.k))));
+    }
+    // A new picture (the other scale) keeps the pinned frequency.
+    form->RGlinear->Set_item_index(1);
+    form->Rglinclick();
+    EXPECT_EQ(Pinned_k(), n_omega - 10);
+    EXPECT_TRUE(overlay->View().Readout_lines().value(3).contains(QStringLiteral("dB")));
+
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(overlay->Pinned());
+    EXPECT_EQ(overlay->View().Time_column(), 300);  // back with the mouse
+    EXPECT_TRUE(boxes.empty());
+}
+
+// The same for a time in the time diagrams, one sample column a step; Return pins what the
+// mouse shows, from a control that leaves the key unused.
+TEST_F(PictureKeysTest, PinnedTimeStepsBySampleColumns)
+{
+    const int first = even_diagram.plot_left();
+    const int last = first + even_diagram.plot_width();
+    form->CBwahl->setFocus(Qt::OtherFocusReason);
+    Move_to({first + 100, 300});
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(overlay->Pinned());
+    EXPECT_TRUE(Picture()->hasFocus());
+    Move_to({800, 300});
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int x;
+    } steps[] = {{Qt::Key_Left, {}, first + 99},   {Qt::Key_Right, Qt::ShiftModifier, first + 109},
+                 {Qt::Key_End, {}, last},           {Qt::Key_Right, {}, last},
+                 {Qt::Key_Home, {}, first},         {Qt::Key_Left, Qt::ShiftModifier, first}};
+    for (const auto& s : steps) {
+        Key(s.key, s.modifiers);
+        ASSERT_EQ(overlay->View().Time_column(), s.x);
+        const QString t = QString::number(static_cast<double>(even_diagram.t_of_sample(s.x - first)), 'f', 4);
+        EXPECT_EQ(overlay->View().Readout_lines().value(0), QStringLiteral("t = %1 s").arg(t));
+    }
+    // A click in a spectrum pins the frequency there instead.
+    Click({700, 500});
+    EXPECT_EQ(Pinned_k(), spectrum_geometry::k_of_x(700));
+}
+
+// Return in an edit stays the edit's (on to the next field) with the mouse over a read-out, and
+// a click that pins goes behind the focused edit's check: a rejected text shows its box and
+// pins nothing, an accepted one is stored and drawn before the pin.
+TEST_F(PictureKeysTest, PinningKeepsTheEditsRules)
+{
+    Move_to({700, 100});
+    form->Et[3]->setFocus(Qt::OtherFocusReason);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), form->Eu[3]);
+    EXPECT_FALSE(overlay->Pinned());
+    qint64 now_ms = 0;
+    drag->Use_clock([&now_ms] { return now_ms; });
+    form->Eu[2]->setFocus(Qt::OtherFocusReason);
+    form->BstuetzendeClick();
+    ASSERT_TRUE(form->Picture_shows_table());
+    form->Eu[2]->setText(QStringLiteral("abc"));
+    Click({700, 100});
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_FALSE(overlay->Pinned());
+    EXPECT_EQ(QApplication::focusWidget(), form->Eu[2]);
+
+    form->Eu[2]->setText(QStringLiteral("0,5"));
+    now_ms += QApplication::doubleClickInterval();  // the click that brought the box is over
+    Click({700, 100});
+    EXPECT_EQ(boxes.size(), 1U);
+    EXPECT_EQ(form->Table().u[2], Typed("0.5"));
+    EXPECT_TRUE(form->Picture_shows_table());
+    EXPECT_EQ(form->Picture(), Expected_picture_of(form->Table(), form->Display()));
+    EXPECT_TRUE(overlay->Pinned());
+    EXPECT_EQ(Pinned_k(), spectrum_geometry::k_of_x(700));
+    EXPECT_TRUE(Picture()->hasFocus());
+}
+
+// A click selects a point; each arrow key moves it one grid step as a drag would (the value
+// the same digits typed in give), each key one step of the undo history.
+TEST_F(PictureKeysTest, SelectedPointMovesByKeysAndUndoes)
+{
+    const SupportTable start = Table_of({-0.5L, -0.2L, 0.3L, 0.6L}, {0, 0.5L, 0.8L, 0});
+    form->Apply_picture_change(start);
+    Click(Marker(start, 2));
+    ASSERT_EQ(drag->Selected(), 2);
+    ASSERT_TRUE(Picture()->hasFocus());
+    EXPECT_FALSE(overlay->Pinned());
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int point;
+        const char* t;
+        const char* u;
+    } steps[] = {{Qt::Key_Right, {}, 2, "-0.19", "0.5"},
+                 {Qt::Key_Up, Qt::ShiftModifier, 2, "-0.19", "0.501"},
+                 {Qt::Key_Left, Qt::ShiftModifier, 2, "-0.191", "0.501"},
+                 {Qt::Key_Down, {}, 2, "-0.191", "0.49"}};
+    std::vector<SupportTable> after;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.t);
+        Key(s.key, s.modifiers);
+        EXPECT_EQ(form->Table().t[s.point], Typed(s.t));
+        EXPECT_EQ(form->Table().u[s.point], Typed(s.u));
+        EXPECT_EQ(form->Picture(), Expected_picture_of(form->Table(), form->Display()));
+        after.push_back(form->Table());
+    }
+    EXPECT_EQ(form->CBwahl->currentIndex(), -1);
+    // The first and last point move in time only.
+    Click(Marker(form->Table(), 4));
+    ASSERT_EQ(drag->Selected(), 4);
+    Key(Qt::Key_Up);
+    EXPECT_TRUE(Same_table(form->Table(), after.back()));
+    // Undo takes back one key press at a time.
+    for (int k = static_cast<int>(after.size()) - 2; k >= -1; --k) {
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(Same_table(form->Table(), k >= 0 ? after[static_cast<std::size_t>(k)] : start)) << k;
+    }
+    // Escape ends the selection, so do the keys going to another control.
+    Click(Marker(start, 3));
+    ASSERT_EQ(drag->Selected(), 3);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(drag->Selected(), 0);
+    Key(Qt::Key_Right);
+    EXPECT_TRUE(Same_table(form->Table(), start));
+    Click(Marker(start, 3));
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(drag->Selected(), 0);
+    EXPECT_TRUE(boxes.empty());
+}
+
+// Insert adds a point midway to the next one, Delete removes the selected one; the ends and a
+// full table refuse, and both are steps of the history.
+TEST_F(PictureKeysTest, DeleteAndInsertByKeys)
+{
+    const SupportTable start = Table_of({-0.5L, -0.2L, 0.3L, 0.6L}, {0, 0.5L, 0.8L, 0});
+    form->Apply_picture_change(start);
+    Click(Marker(start, 2));
+    Key(Qt::Key_Insert);
+    ASSERT_EQ(form->Table().nstuetz, 5);
+    EXPECT_EQ(form->Table().t[3], Typed("0.05"));
+    EXPECT_EQ(form->Table().u[3], Typed("0.65"));
+    EXPECT_EQ(drag->Selected(), 3);
+    Key(Qt::Key_Delete);
+    EXPECT_TRUE(Same_table(form->Table(), start));
+    EXPECT_EQ(drag->Selected(), 2);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(form->Table().nstuetz, 3);
+    EXPECT_EQ(form->Table().t[2], start.t[3]);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Same_table(form->Table(), start));
+
+    for (const int end : {1, 4}) {
+        Click(Marker(start, end));
+        ASSERT_EQ(drag->Selected(), end);
+        Key(Qt::Key_Delete);
+        EXPECT_TRUE(Same_table(form->Table(), start)) << end;
+    }
+    Key(Qt::Key_Insert);  // after the last point there is none
+    EXPECT_TRUE(Same_table(form->Table(), start));
+
+    std::vector<long double> t, u;
+    for (int i = 0; i < max_points; ++i) {
+        t.push_back(-0.95L + i * 0.1L);
+        u.push_back(i == 0 || i == max_points - 1 ? 0 : 0.5L);
+    }
+    form->Apply_picture_change(Table_of(t, u));
+    const SupportTable full = form->Table();
+    Click(Marker(full, 5));
+    Key(Qt::Key_Insert);
+    EXPECT_TRUE(Same_table(form->Table(), full));
+    EXPECT_TRUE(boxes.empty());
+}
+
+// The Menu key opens the picture's menu from any control, as Shift+F10 does; its entries can be
+// chosen by their letters, "Tastenkürzel" among them.
+TEST_F(PictureKeysTest, MenuKeyOpensTheMenuAndTheKeyList)
+{
+    for (QWidget* control : {static_cast<QWidget*>(form->Et[2]), static_cast<QWidget*>(form->CBwahl),
+                             static_cast<QWidget*>(form->Bstuetzende)}) {
+        control->setFocus(Qt::OtherFocusReason);
+        const Opened menu = Close_what_opens([&] { QTest::keyClick(control, Qt::Key_Menu); });
+        EXPECT_EQ(menu.name, QStringLiteral("PictureMenu")) << control->objectName().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), control);
+    }
+    auto* menu = form->findChild<QMenu*>(QStringLiteral("PictureMenu"));
+    ASSERT_NE(menu, nullptr);
+    QList<QChar> letters;
+    for (const QAction* action : menu->actions()) {
+        if (action->isSeparator()) continue;
+        const qsizetype amp = action->text().indexOf(QLatin1Char('&'));
+        ASSERT_GE(amp, 0) << action->text().toStdString();
+        const QChar letter = action->text().at(amp + 1).toLower();
+        EXPECT_FALSE(letters.contains(letter)) << action->text().toStdString();
+        letters << letter;
+    }
+    const Opened help = Close_what_opens([&] { overlay->key_help_action->trigger(); });
+    EXPECT_EQ(help.name, QStringLiteral("TastenkuerzelBox"));
+    EXPECT_TRUE(help.text.contains(QStringLiteral("Einfg")));
+}
+
+// Every key the window binds is in the list of keys.
+TEST_F(PictureKeysTest, KeyListNamesEveryShortcut)
+{
+    QStringList listed;
+    for (const KeyHelpRow& row : Key_help_rows()) listed << row.keys;
+    const QString all = listed.join(QStringLiteral(", "));
+    std::vector<QKeySequence> bound;
+    for (const QShortcut* shortcut : form->findChildren<QShortcut*>()) bound.push_back(shortcut->key());
+    for (const QAction* action : form->findChildren<QAction*>()) {
+        for (const QKeySequence& key : action->shortcuts()) bound.push_back(key);
+    }
+    ASSERT_GE(bound.size(), 4U);
+    for (const QKeySequence& key : bound) {
+        const QString text = German_key_text(key);
+        EXPECT_TRUE(all.contains(text)) << text.toStdString();
+    }
+    EXPECT_EQ(German_key_text(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)), QStringLiteral("Strg+Umschalt+Z"));
+}
+
+}  // namespace
