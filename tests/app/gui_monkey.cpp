@@ -260,6 +260,11 @@ private:
                 {Qt::Key_Up, {}, "Up", 1},
                 {Qt::Key_Down, {}, "Down", 1},
                 {Qt::Key_Space, {}, "Space", 1},
+                // The picture's keys: a pinned reading, a selected point, its menu.
+                {Qt::Key_Insert, {}, "Insert", 1},
+                {Qt::Key_Left, Qt::ShiftModifier, "Shift+Left", 1},
+                {Qt::Key_Up, Qt::ShiftModifier, "Shift+Up", 1},
+                {Qt::Key_Menu, {}, "Menu", 1},
             };
             int total = 0;
             for (const auto& k : keys) total += k.weight;
