@@ -3,38 +3,63 @@
 #pragma once
 
 #include <array>
+#include <cassert>
+#include <cstddef>
 
-#include "signal/one_based.h"
 #include "signal/support_table.h"
 #include "spectrum/spectrum.h"
 
 // What one segment adds at one grid point, in the order it is added (re1, im1, re2, im2; a
-// short segment adds re1 and subtracts im1).
+// short segment adds re1 and subtracts im1). No initialisers, so that the cache's columns are
+// not written when it is made; write SegmentTerms{} for zeros.
 struct SegmentTerms {
-    long double re1 = 0.0L;
-    long double im1 = 0.0L;
-    long double re2 = 0.0L;
-    long double im2 = 0.0L;
+    long double re1;
+    long double im1;
+    long double re2;
+    long double im2;
+};
+
+// One value per grid point, indexed 1..n_omega like OneBased, but left unwritten when made: a
+// column is written only when a computation fills it, so the rows a table does not use never
+// take memory.
+template <typename T>
+struct GridColumn {
+    std::array<T, n_omega> data;
+
+    T& operator[](int k)
+    {
+        assert(k >= 1 && k <= n_omega);
+        return data[static_cast<std::size_t>(k - 1)];
+    }
+    const T& operator[](int k) const
+    {
+        assert(k >= 1 && k <= n_omega);
+        return data[static_cast<std::size_t>(k - 1)];
+    }
 };
 
 // sin and cos of omega_k * t at all grid points k for up to max_points support times, and the
 // terms of up to max_points segments, kept between computations so that a new table computes
 // only what is new: a dragged point costs 1000 sincosl instead of 20000 and the terms of its two
 // segments, a changed voltage no sincosl. The results are the same, bit for bit, as without
-// the cache. Memory: 6 x 20 x 1000 extended values, 1.9 MB (hold it on the heap). One cache
-// serves one caller at a time.
+// the cache. Memory: 6 x 20 x 1000 extended values, 1.9 MB of address space (hold it on the
+// heap), of which only the rows in use are ever written: 6 x 1000 values, 96 kB, a point. One
+// cache serves one caller at a time.
 struct SpectrumCache {
+    // Written out, so that make_unique leaves the columns alone instead of zeroing 1.9 MB.
+    SpectrumCache() {}  // NOLINT(modernize-use-equals-default)
+
     struct Row {
         long double t = 0.0L;  // the support time, s
         bool valid = false;    // s and c hold sin and cos of omega_k * t
-        OneBased<long double, n_omega> s;
-        OneBased<long double, n_omega> c;
+        GridColumn<long double> s;
+        GridColumn<long double> c;
     };
     std::array<Row, max_points> rows;
     struct SegmentRow {
         long double t1 = 0.0L, t2 = 0.0L, u1 = 0.0L, u2 = 0.0L;  // its end points
         bool valid = false;                                      // terms hold what this segment adds
-        OneBased<SegmentTerms, n_omega> terms;
+        GridColumn<SegmentTerms> terms;
     };
     std::array<SegmentRow, max_points> segments;
     int recomputed = 0;  // times the last computation took afresh (0..nstuetz)
