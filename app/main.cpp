@@ -39,7 +39,7 @@ int main(int argc, char** argv)
     if (const QStringList arguments = QApplication::arguments(); arguments.size() > 1)
         Form1.Open_at_start(arguments.at(1));
     Form1.show();
-    // The main form starts as the active window (its first activation starts the program),
+    // The main form starts as the active window (its first activation opens the file given),
     // also where no window manager hands out the focus.
     Form1.activateWindow();
     // Closed by the window system without a close request (destroyed by another client): end.
