@@ -213,7 +213,7 @@ void Compute(const SupportTable& table, bool linear_scale, Spectrum& out, GridWo
                     if (tc[i + 1] == tc[i]) continue;
                     // The segment's terms, in the order they are added; from the cache when it
                     // has them (the same operands gave the same bits).
-                    SegmentTerms terms{};
+                    SegmentTerms terms;
                     SpectrumCache::SegmentRow* row =
                         cache != nullptr
                             ? &cache->segments[static_cast<std::size_t>(segment_row_of[i])]

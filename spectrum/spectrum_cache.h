@@ -5,37 +5,44 @@
 #include <array>
 #include <cassert>
 #include <cstddef>
+#include <new>
+#include <type_traits>
 
 #include "signal/support_table.h"
 #include "spectrum/spectrum.h"
 
 // What one segment adds at one grid point, in the order it is added (re1, im1, re2, im2; a
-// short segment adds re1 and subtracts im1). No initialisers, so that the cache's columns are
-// not written when it is made; write SegmentTerms{} for zeros.
+// short segment adds re1 and subtracts im1).
 struct SegmentTerms {
-    long double re1;
-    long double im1;
-    long double re2;
-    long double im2;
+    long double re1 = 0.0L;
+    long double im1 = 0.0L;
+    long double re2 = 0.0L;
+    long double im2 = 0.0L;
 };
 
-// One value per grid point, indexed 1..n_omega like OneBased, but left unwritten when made: a
-// column is written only when a computation fills it, so the rows a table does not use never
-// take memory.
+// One value per grid point, indexed 1..n_omega like OneBased, in storage that nothing writes
+// when the column is made: a column takes memory only once a computation fills it, so the rows
+// a table does not use never do. Read only what was written.
 template <typename T>
-struct GridColumn {
-    std::array<T, n_omega> data;
+class GridColumn {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
 
+public:
     T& operator[](int k)
     {
         assert(k >= 1 && k <= n_omega);
-        return data[static_cast<std::size_t>(k - 1)];
+        return *std::launder(reinterpret_cast<T*>(bytes_.data() + Offset(k)));
     }
     const T& operator[](int k) const
     {
         assert(k >= 1 && k <= n_omega);
-        return data[static_cast<std::size_t>(k - 1)];
+        return *std::launder(reinterpret_cast<const T*>(bytes_.data() + Offset(k)));
     }
+
+private:
+    static constexpr std::size_t Offset(int k) { return static_cast<std::size_t>(k - 1) * sizeof(T); }
+    // An array of bytes provides the storage its values live in as they are written.
+    alignas(T) std::array<unsigned char, n_omega * sizeof(T)> bytes_;
 };
 
 // sin and cos of omega_k * t at all grid points k for up to max_points support times, and the
