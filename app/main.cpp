@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // MIRAFELD: the Fourier transform of a piecewise-linear voltage pulse, shown and computed.
+#include <algorithm>
 #include <clocale>
-#include <iostream>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -15,11 +18,25 @@
 
 int main(int argc, char** argv)
 {
+    // What is printed goes through a string to stdio: the C++ standard streams are set up only
+    // when there is something to print (they cost half a megabyte of the start's memory).
+    const auto print = [](const std::ostringstream& text, std::FILE* to) {
+        std::fputs(text.str().c_str(), to);
+    };
     // --help and --version answer without a window (and without a display).
-    if (const auto status = Answer_command_line(argc, argv, std::cout)) return *status;
-
+    if (std::any_of(argv + 1, argv + argc, [](const char* a) { return a[0] == '-'; })) {
+        std::ostringstream out;
+        const auto status = Answer_command_line(argc, argv, out);
+        print(out, stdout);
+        if (status) return *status;
+    }
     // Without a display: a German message and status 1, not Qt's abort.
-    if (const auto status = Refuse_without_display(argc, argv, std::cerr)) return *status;
+    if (!Display_named(argc, argv, [](const char* name) { return std::getenv(name); })) {
+        std::ostringstream err;
+        const auto status = Refuse_without_display(argc, argv, err);
+        print(err, stderr);
+        if (status) return *status;
+    }
     Catch_display_failure(true);
     QApplication app(argc, argv);
     Catch_display_failure(false);
@@ -39,7 +56,7 @@ int main(int argc, char** argv)
     if (const QStringList arguments = QApplication::arguments(); arguments.size() > 1)
         Form1.Open_at_start(arguments.at(1));
     Form1.show();
-    // The main form starts as the active window (its first activation starts the program),
+    // The main form starts as the active window (its first activation opens the file given),
     // also where no window manager hands out the focus.
     Form1.activateWindow();
     // Closed by the window system without a close request (destroyed by another client): end.

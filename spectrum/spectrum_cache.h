@@ -3,8 +3,11 @@
 #pragma once
 
 #include <array>
+#include <cassert>
+#include <cstddef>
+#include <new>
+#include <type_traits>
 
-#include "signal/one_based.h"
 #include "signal/support_table.h"
 #include "spectrum/spectrum.h"
 
@@ -17,24 +20,53 @@ struct SegmentTerms {
     long double im2 = 0.0L;
 };
 
+// One value per grid point, indexed 1..n_omega like OneBased, in storage that nothing writes
+// when the column is made: a column takes memory only once a computation fills it, so the rows
+// a table does not use never do. Read only what was written.
+template <typename T>
+class GridColumn {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+public:
+    T& operator[](int k)
+    {
+        assert(k >= 1 && k <= n_omega);
+        return *std::launder(reinterpret_cast<T*>(bytes_.data() + Offset(k)));
+    }
+    const T& operator[](int k) const
+    {
+        assert(k >= 1 && k <= n_omega);
+        return *std::launder(reinterpret_cast<const T*>(bytes_.data() + Offset(k)));
+    }
+
+private:
+    static constexpr std::size_t Offset(int k) { return static_cast<std::size_t>(k - 1) * sizeof(T); }
+    // An array of bytes provides the storage its values live in as they are written.
+    alignas(T) std::array<unsigned char, n_omega * sizeof(T)> bytes_;
+};
+
 // sin and cos of omega_k * t at all grid points k for up to max_points support times, and the
 // terms of up to max_points segments, kept between computations so that a new table computes
 // only what is new: a dragged point costs 1000 sincosl instead of 20000 and the terms of its two
 // segments, a changed voltage no sincosl. The results are the same, bit for bit, as without
-// the cache. Memory: 6 x 20 x 1000 extended values, 1.9 MB (hold it on the heap). One cache
-// serves one caller at a time.
+// the cache. Memory: 6 x 20 x 1000 extended values, 1.9 MB of address space (hold it on the
+// heap), of which only the rows in use are ever written: 6 x 1000 values, 96 kB, a point. One
+// cache serves one caller at a time.
 struct SpectrumCache {
+    // Written out, so that make_unique leaves the columns alone instead of zeroing 1.9 MB.
+    SpectrumCache() {}  // NOLINT(modernize-use-equals-default)
+
     struct Row {
         long double t = 0.0L;  // the support time, s
         bool valid = false;    // s and c hold sin and cos of omega_k * t
-        OneBased<long double, n_omega> s;
-        OneBased<long double, n_omega> c;
+        GridColumn<long double> s;
+        GridColumn<long double> c;
     };
     std::array<Row, max_points> rows;
     struct SegmentRow {
         long double t1 = 0.0L, t2 = 0.0L, u1 = 0.0L, u2 = 0.0L;  // its end points
         bool valid = false;                                      // terms hold what this segment adds
-        OneBased<SegmentTerms, n_omega> terms;
+        GridColumn<SegmentTerms> terms;
     };
     std::array<SegmentRow, max_points> segments;
     int recomputed = 0;  // times the last computation took afresh (0..nstuetz)

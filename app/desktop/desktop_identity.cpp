@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 
 const char* const desktop_app_id = MIRAFELD_APP_ID;
 
@@ -18,7 +21,12 @@ void Set_desktop_identity()
     const QDir sizes(QStringLiteral(":/icons"));
     const QString file = QString::fromLatin1(desktop_app_id) + QStringLiteral(".png");
     for (const QString& size : sizes.entryList(QDir::Dirs)) {
-        icon.addFile(sizes.filePath(size + u'/' + file));
+        // Read as PNG, with Qt's own reader: guessing the format would load every image
+        // format plug-in at start-up.
+        QImageReader reader(sizes.filePath(size + u'/' + file), "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
+        if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
     }
     if (icon.isNull()) icon = QIcon::fromTheme(QString::fromLatin1(desktop_app_id));
     QGuiApplication::setWindowIcon(icon);

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/desktop/display_check.h"
 
+#include <cstdio>
 #include <cstdlib>
-#include <iostream>
+#include <sstream>
 #include <string_view>
 
 #include <QtGlobal>
@@ -26,9 +27,12 @@ QtMessageHandler previous_handler = nullptr;
 void On_qt_message(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     if (type == QtFatalMsg) {
+        // Through a string to stdio: the program does not set up the C++ standard streams.
+        std::ostringstream message;
         Print_message("Die Anzeige ist nicht erreichbar, das Fenster kann nicht geöffnet werden.",
-                      std::cerr);
-        std::cerr.flush();
+                      message);
+        std::fputs(message.str().c_str(), stderr);
+        std::fflush(stderr);
         std::_Exit(1);
     }
     // Qt's warnings on the way (which display it tried) still show.

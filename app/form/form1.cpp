@@ -194,22 +194,30 @@ QLineEdit* TForm1::New_edit(const char* name, int x, int y, int width)
 
 bool TForm1::event(QEvent* event)
 {
-    // Only the first activation starts the program: coming back from another program or
-    // from a message box must leave the user's table alone.
-    if (event->type() == QEvent::WindowActivate && !started_) {
+    // The program starts when the window is first shown, before it is on the screen, so that
+    // its first picture is already the drawn one (or on a first activation, should that come
+    // sooner). Only once: coming back from another program or from a message box must leave
+    // the user's table alone.
+    const bool first_show = event->type() == QEvent::Show && !started_;
+    const bool first_activation = event->type() == QEvent::WindowActivate && !activated_;
+    if (!first_show && !first_activation) return QWidget::event(event);
+    const bool handled = QWidget::event(event);
+    if (!started_) {
         started_ = true;
-        const bool handled = QWidget::event(event);
         Form_aktiv();
-        return handled;
     }
-    return QWidget::event(event);
+    if (first_activation) {
+        activated_ = true;
+        // Only now does the window system know the frame around the client area.
+        Centre_on_screen();
+        // mirafeld FILE.puls: opened over the start-up picture, in the active window.
+        if (!open_at_start_.isEmpty()) pulse_files_->Open(std::exchange(open_at_start_, QString()));
+    }
+    return handled;
 }
 
-void TForm1::Form_aktiv()
+void TForm1::Centre_on_screen()
 {
-    // Numbers are formatted and read with the point, whatever the regional settings.
-    std::setlocale(LC_NUMERIC, "C");
-
     // The client area is fixed; centre the outer frame the window system put around it.
     setFixedSize(client_width, client_height);
     const QRect frame = frameGeometry();
@@ -218,8 +226,16 @@ void TForm1::Form_aktiv()
     const WindowPosition position =
         Centred_position(display.width(), display.height(), frame.width(), frame.height());
     // Relative to the primary screen, which need not start at the desktop's origin.
-    move(display.x() + position.left, display.y() + position.top);
+    const QPoint at(display.x() + position.left, display.y() + position.top);
+    if (frame.topLeft() != at) move(at);
+}
 
+void TForm1::Form_aktiv()
+{
+    // Numbers are formatted and read with the point, whatever the regional settings.
+    std::setlocale(LC_NUMERIC, "C");
+
+    Centre_on_screen();
     setWindowTitle(QString::fromUtf8(form_caption));
     Clear_picture();
     Reset_values();
@@ -233,7 +249,6 @@ void TForm1::Form_aktiv()
     display_.linear_scale = true;
     history_.Start({table_, 0});
     Redraw_all();
-    if (!open_at_start_.isEmpty()) pulse_files_->Open(std::exchange(open_at_start_, QString()));
 }
 
 void TForm1::Redraw_all()

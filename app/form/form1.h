@@ -30,19 +30,21 @@ class QPushButton;
 class RadioGroup;
 class ValueEdit;
 
-// Program caption, set when the window first becomes active.
+// Program caption, set when the window is first shown.
 extern const char* const form_caption;
 
 class TForm1 : public QWidget {
     Q_OBJECT
 
 public:
-    // Builds every control at its designed place; the table is filled on first activation.
+    // Builds every control at its designed place; the table is filled when first shown.
     explicit TForm1(QWidget* parent = nullptr);
 
     // Start-up: size and centred position, caption, predefined function 1, first picture.
-    // Runs on the window's first activation only.
+    // Runs once, when the window is first shown (or first activated, should that come first).
     void Form_aktiv();
+    // Fixed client size, outer frame centred on the primary screen.
+    void Centre_on_screen();
 
     // The redraw cycle: clear, refresh the panel, draw the time diagrams and the spectrum.
     void Redraw_all();
@@ -175,6 +177,7 @@ private:
     DisplayState display_;
     PictureWidget* picture_;  // the whole client area, below the panel and the scale switch
     bool started_ = false;
+    bool activated_ = false;  // the first activation centres the framed window, opens a file
     PictureOverlay* overlay_ = nullptr;  // read-outs over the picture and its context menu
     PointDrag* point_drag_ = nullptr;    // drags, inserts and deletes support points in U(t)
     TableHistory history_;               // every change of the table, for undo and redo

@@ -132,7 +132,13 @@ void PictureWidget::paintEvent(QPaintEvent* event)
     }
     QPainter painter(this);
     if (image_.devicePixelRatio() == 1.0) {
-        painter.drawImage(event->rect().topLeft(), image_, event->rect());
+        // A rectangle at a time: clipped to one rectangle the copy is a plain blit, where the
+        // region the panel leaves (several rectangles) is blended span by span on threads.
+        for (const QRect& part : event->region()) {
+            painter.setClipRect(part);
+            painter.drawImage(part.topLeft(), image_, part);
+        }
+        painter.setClipping(false);
     } else {
         // Its device pixel ratio is the screen's: one image pixel on each screen pixel.
         painter.drawImage(QPoint(0, 0), image_);

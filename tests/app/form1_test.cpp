@@ -140,6 +140,19 @@ TEST_F(Form1Test, StartDrawsThePictureOfFunctionOneAndShowsIt)
     EXPECT_EQ(differing, 0);
 }
 
+// The form starts when it is first shown, not at the activation the window system answers with
+// later: the window's first paint is already the finished picture.
+TEST(Form1Start, PictureIsDrawnWhenShownBeforeAnyActivation)
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    TForm1 form;
+    form.show();  // no event handled since: the activation has not arrived
+    ASSERT_FALSE(form.isActiveWindow());
+    EXPECT_EQ(form.Table().nstuetz, 4);
+    EXPECT_EQ(Differing_pixels(form.Picture(), Expected_picture(0, DisplayState{})), 0);
+    EXPECT_TRUE(form.windowTitle().startsWith(QStringLiteral("    PROGRAMM    MIRAFELD")));
+}
+
 TEST_F(Form1Test, StartCentresTheOuterFrameOnTheScreen)
 {
     // Centred by the outer size read back (the offscreen platform fakes a 2 px frame).
