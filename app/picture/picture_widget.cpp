@@ -42,7 +42,7 @@ QAccessibleInterface* Picture_factory(const QString& class_name, QObject* object
 }  // namespace
 
 PictureWidget::PictureWidget(QWidget* parent)
-    : QWidget(parent), image_(New_picture_image(shown_.display)), canvas_(image_)
+    : QWidget(parent), image_(New_picture_image(DisplayState{})), canvas_(image_)
 {
     static const bool factory_installed = [] {
         QAccessible::installFactory(Picture_factory);
