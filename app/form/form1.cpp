@@ -237,7 +237,7 @@ void TForm1::Form_aktiv()
     Show_rows(table_.nstuetz);
     Show_values();
     PStuetz->setVisible(true);
-    PStuetz->setGeometry(0, 0, 210, 714);
+    zoom_->Place(*PStuetz, QRect(0, 0, 210, 714));
     RGlinear->Set_item_index(0);
     display_.linear_scale = true;
     history_.Start({table_, 0});

@@ -138,6 +138,8 @@ void WindowZoom::Set_full_screen(bool on)
         window_.setMinimumSize(0, 0);
         window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         window_.showFullScreen();
+        // Without a window manager to answer the request, the window covers the screen itself.
+        if (const QScreen* screen = window_.screen()) window_.setGeometry(screen->geometry());
         Apply(Largest_fitting());
     } else {
         window_.showNormal();
@@ -222,6 +224,18 @@ void WindowZoom::Apply(double zoom)
     normal_action->setEnabled(zoom != 1.0);
 }
 
+void WindowZoom::Place(QWidget& control, const QRect& geometry)
+{
+    for (Placed& placed : placed_) {
+        if (placed.widget == &control) placed.geometry = geometry;
+    }
+    if (!recorded_ || zoom_ == 1.0) {
+        control.setGeometry(geometry);
+        return;
+    }
+    Apply(zoom_);
+}
+
 void WindowZoom::Place_on_screen()
 {
     if (full_screen_) return;
@@ -251,8 +265,8 @@ void WindowZoom::Tell_if_shrunk()
     const QScreen* screen = window_.screen();
     const double scale = screen != nullptr ? screen->devicePixelRatio() : 1.0;
     MessageDlg(&window_,
-               QStringLiteral("Das Fenster passt bei einer Bildschirm- Skalierung von %1 % nicht ganz auf den Bildschirm.\r\r"
-                              "Es wird deshalb auf %2 % verkleinert gezeigt.")
+               QStringLiteral("Das Fenster passt bei dieser\rBildschirm- Skalierung ( %1 % )\rnicht ganz auf den Bildschirm.\r\r"
+                              "Es wird deshalb verkleinert\rauf %2 % gezeigt.")
                    .arg(Percent(scale), Percent(zoom_)),
                TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK);
 }

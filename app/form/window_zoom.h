@@ -58,6 +58,10 @@ public:
     void Normal();
     void Set_full_screen(bool on);
 
+    // Places control at geometry (at zoom 1), where the zoom puts it; from then on that is its
+    // place at zoom 1.
+    void Place(QWidget& control, const QRect& geometry);
+
     // Centres the window's outer frame on the primary screen, wholly inside the screen's
     // available area, shown smaller where it does not fit there.
     void Place_on_screen();

@@ -242,8 +242,8 @@ TEST(SmallScreen, WindowFitsAtTheLargestZoomAndSaysSoOnce)
     EXPECT_EQ(Picture_area(form->Picture(), 1.0), Exported_picture(1.0));
     ASSERT_EQ(boxes.size(), 1U);
     EXPECT_EQ(boxes[0].text,
-              QStringLiteral("Das Fenster passt bei einer Bildschirm- Skalierung von 150 % nicht ganz auf den "
-                             "Bildschirm.\r\rEs wird deshalb auf 67 % verkleinert gezeigt."));
+              QStringLiteral("Das Fenster passt bei dieser\rBildschirm- Skalierung ( 150 % )\rnicht ganz auf den "
+                             "Bildschirm.\r\rEs wird deshalb verkleinert\rauf 67 % gezeigt."));
     // Nothing larger fits; the box is not shown again.
     const QSize size = form->size();
     QTest::keyClick(form.get(), Qt::Key_Plus, Qt::ControlModifier);
