@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// main() of the tests that need a QApplication: the offscreen platform unless the caller
-// chose one (ctest's test discovery runs the binary without the tests' environment).
+// main() of the tests that need a QApplication: the offscreen platform with a screen of an
+// ordinary desktop's size, unless the caller chose another platform (ctest's test discovery
+// runs the binary without the tests' environment).
 #include <clocale>
 #include <cstdlib>
 
@@ -8,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/offscreen_screen.h"
+
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    Use_offscreen_screen(1280, 1024);
     QApplication app(argc, argv);
     // As in the program: numbers are read and written with the point whatever the locale.
     std::setlocale(LC_NUMERIC, "C");

@@ -18,6 +18,13 @@ Ohne Argumente öffnet das Programm sein Fenster.
 Mit DATEI.puls öffnet das Fenster nach dem Start diese Pulsdatei (das Format beschreibt
 man mirafeld).
 
+Fenstergröße: Strg++ (oder Strg+=) vergrößert das ganze Fenster mit Schrift und Bild in
+Stufen von 0,5 bis zum Dreifachen, Strg+- verkleinert es, Strg+0 zeigt die normale Größe,
+F11 schaltet das Vollbild ein und aus (das Fenster dann in der größten Stufe, die passt).
+Das Fenster bleibt immer ganz auf dem Bildschirm. Die Umgebungsvariable QT_SCALE_FACTOR
+(z. B. QT_SCALE_FACTOR=1.5 mirafeld) vergrößert alles schon beim Start; passt das Fenster
+dann nicht auf den Bildschirm, wird es verkleinert gezeigt und ein Hinweis sagt es.
+
 Die üblichen Optionen von Qt (z. B. -platform, -display) werden weitergereicht.
 Spektrum und Bild ohne Fenster schreibt mirafeld-export (siehe mirafeld-export --help).
 )";

@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -18,7 +17,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 #include "app/dialogs/message_box.h"
 #include "app/files/pulse_files_menu.h"
@@ -26,7 +24,7 @@
 #include "app/form/history_keys.h"
 #include "app/form/radio_group.h"
 #include "app/form/value_edit.h"
-#include "app/form/window_position.h"
+#include "app/form/window_zoom.h"
 #include "app/picture/picture_overlay.h"
 #include "app/picture/point_drag.h"
 #include "app/picture/pulse_operations.h"
@@ -174,6 +172,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     Connect_picture_keys();
     pulse_files_ = New_pulse_files();
     operations_ = New_pulse_operations();
+    // The scale switch places its own buttons.
+    zoom_ = new WindowZoom(*this, *picture_, {RGlinear});
+    overlay_->Add_to_head({}, zoom_->menu);
     overlay_->Add_to_head({}, operations_->menu);
     overlay_->Add_to_head({pulse_files_->open_action, pulse_files_->save_action},
                                pulse_files_->recent_menu);
@@ -210,6 +211,7 @@ bool TForm1::event(QEvent* event)
         activated_ = true;
         // Only now does the window system know the frame around the client area.
         Centre_on_screen();
+        zoom_->Tell_if_shrunk();
         // mirafeld FILE.puls: opened over the start-up picture, in the active window.
         if (!open_at_start_.isEmpty()) pulse_files_->Open(std::exchange(open_at_start_, QString()));
     }
@@ -218,16 +220,7 @@ bool TForm1::event(QEvent* event)
 
 void TForm1::Centre_on_screen()
 {
-    // The client area is fixed; centre the outer frame the window system put around it.
-    setFixedSize(client_width, client_height);
-    const QRect frame = frameGeometry();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect display = screen != nullptr ? screen->geometry() : QRect(0, 0, frame.width(), frame.height());
-    const WindowPosition position =
-        Centred_position(display.width(), display.height(), frame.width(), frame.height());
-    // Relative to the primary screen, which need not start at the desktop's origin.
-    const QPoint at(display.x() + position.left, display.y() + position.top);
-    if (frame.topLeft() != at) move(at);
+    zoom_->Place_on_screen();
 }
 
 void TForm1::Form_aktiv()
@@ -244,7 +237,7 @@ void TForm1::Form_aktiv()
     Show_rows(table_.nstuetz);
     Show_values();
     PStuetz->setVisible(true);
-    PStuetz->setGeometry(0, 0, 210, 714);
+    zoom_->Place(*PStuetz, QRect(0, 0, 210, 714));
     RGlinear->Set_item_index(0);
     display_.linear_scale = true;
     history_.Start({table_, 0});

@@ -29,6 +29,7 @@ class QLineEdit;
 class QPushButton;
 class RadioGroup;
 class ValueEdit;
+class WindowZoom;
 
 // Program caption, set when the window is first shown.
 extern const char* const form_caption;
@@ -43,7 +44,8 @@ public:
     // Start-up: size and centred position, caption, predefined function 1, first picture.
     // Runs once, when the window is first shown (or first activated, should that come first).
     void Form_aktiv();
-    // Fixed client size, outer frame centred on the primary screen.
+    // Fixed client size at the zoom, outer frame centred on the primary screen and wholly on
+    // it (shown smaller where it does not fit).
     void Centre_on_screen();
 
     // The redraw cycle: clear, refresh the panel, draw the time diagrams and the spectrum.
@@ -180,6 +182,7 @@ private:
     bool activated_ = false;  // the first activation centres the framed window, opens a file
     PictureOverlay* overlay_ = nullptr;  // read-outs over the picture and its context menu
     PointDrag* point_drag_ = nullptr;    // drags, inserts and deletes support points in U(t)
+    WindowZoom* zoom_ = nullptr;         // the window larger for a projector, full screen
     TableHistory history_;               // every change of the table, for undo and redo
     PulseFilesMenu* pulse_files_ = nullptr;  // opening and saving the pulse as a file
     PulseOperations* operations_ = nullptr;  // shift, stretch, mirror, gain with predictions

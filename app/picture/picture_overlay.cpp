@@ -135,7 +135,7 @@ PictureOverlay::PictureOverlay(PictureWidget& picture, std::function<void()> red
     connect(&picture, &PictureWidget::Menu_requested, this, &PictureOverlay::Show_menu);
     connect(&picture, &PictureWidget::Menu_key, this, [this] {
         const QPoint at = overlay_area.contains(last_mouse_) ? last_mouse_ : overlay_area.center();
-        Show_menu(picture_.mapToGlobal(at));
+        Show_menu(picture_.mapToGlobal(picture_.From_client(QRect(at, QSize(1, 1))).topLeft()));
     });
 }
 
@@ -163,7 +163,7 @@ void PictureOverlay::Picture_drawn()
         Update(rebuilt_.Set_k(view_.Pointed_k()));
     }
     QList<QRect> obstacles;
-    for (const QWidget* control : Controls_over_picture()) obstacles << control->geometry();
+    for (const QWidget* control : Controls_over_picture()) obstacles << picture_.To_client(control->geometry());
     view_.Set_obstacles(obstacles);
     Enable_saving();
 }
@@ -174,7 +174,7 @@ QList<QWidget*> PictureOverlay::Controls_over_picture() const
     for (QWidget* child : picture_.parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         // A box opened over the window is a window of its own, not a control on the picture.
         if (child != &picture_ && !child->isWindow() && child->isVisible() &&
-            child->geometry().intersects(overlay_area))
+            picture_.To_client(child->geometry()).intersects(overlay_area))
             controls << child;
     }
     return controls;
@@ -196,7 +196,7 @@ void PictureOverlay::Enable_saving()
 
 void PictureOverlay::Update(const QRegion& region)
 {
-    if (!region.isEmpty()) picture_.update(region);
+    if (!region.isEmpty()) picture_.Update_area(region);
 }
 
 void PictureOverlay::Mouse_moved(const QMouseEvent* event)
@@ -289,7 +289,7 @@ std::optional<PictureChoice> PictureOverlay::Choose(const QString& title)
 {
     if (!at_menu_) return choice_;
     const std::optional<PictureChoice> choice =
-        Picture_chooser()(picture_.window(), title, choice_, Picture_scale(picture_.devicePixelRatioF()));
+        Picture_chooser()(picture_.window(), title, choice_, picture_.Screen_scale());
     if (choice) choice_ = *choice;
     return choice;
 }
@@ -297,7 +297,7 @@ std::optional<PictureChoice> PictureOverlay::Choose(const QString& title)
 QImage PictureOverlay::Picture_for(const PictureChoice& choice)
 {
     const ShownPicture& shown = picture_.Shown();
-    const double scale = Picture_choice_scale(choice, Picture_scale(picture_.devicePixelRatioF()));
+    const double scale = Picture_choice_scale(choice, picture_.Screen_scale());
     if (!choice.as_shown) {
         return Picture_image(shown.table,
                              Picture_display(shown.display.linear_scale, !shown.display.white_background),
@@ -322,9 +322,19 @@ QImage PictureOverlay::Picture_for(const PictureChoice& choice)
     rendering_ = false;
     Paint_over(painter, painted.view, painted.rebuilt);
     for (QWidget* control : Controls_over_picture()) {
-        control->render(&painter, control->pos(), QRegion(),
-                        control->autoFillBackground() ? QWidget::DrawWindowBackground | QWidget::DrawChildren
-                                                      : QWidget::DrawChildren);
+        const QWidget::RenderFlags flags = control->autoFillBackground()
+                                               ? QWidget::DrawWindowBackground | QWidget::DrawChildren
+                                               : QWidget::DrawChildren;
+        if (picture_.Zoom() == 1.0) {
+            control->render(&painter, control->pos(), QRegion(), flags);
+            continue;
+        }
+        // A zoomed control is drawn back at the picture's own size.
+        painter.save();
+        painter.translate(picture_.To_client(QPointF(control->pos())));
+        painter.scale(1 / picture_.Zoom(), 1 / picture_.Zoom());
+        control->render(&painter, QPoint(), QRegion(), flags);
+        painter.restore();
     }
     painter.end();
     return image;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/picture/picture_widget.h"
 
+#include <algorithm>
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QContextMenuEvent>
@@ -11,6 +13,7 @@
 #include <QPaintEvent>
 #include <QShortcut>
 
+#include "canvas/colours.h"
 #include "canvas/picture.h"
 
 namespace {
@@ -28,7 +31,9 @@ public:
 
     QRect rect() const override
     {
-        return {widget()->mapToGlobal(accessible_area.topLeft()), accessible_area.size()};
+        const auto* picture = static_cast<const PictureWidget*>(widget());
+        const QRect area = picture->From_client(accessible_area);
+        return {widget()->mapToGlobal(area.topLeft()), area.size()};
     }
 };
 
@@ -94,11 +99,60 @@ void PictureWidget::Set_drawn(const SupportTable& table, const DisplayState& dis
 
 bool PictureWidget::Fit_to_screen()
 {
-    const double scale = Picture_scale(devicePixelRatioF());
-    if (scale == canvas_.Scale()) return false;
+    // Below zoom 1 (a screen too small for the window) the picture is drawn below its own
+    // resolution rather than scaled down after drawing.
+    const double ratio = devicePixelRatioF() * zoom_;
+    const double scale = zoom_ < 1.0 ? std::max(ratio, 0.25) : Picture_scale(ratio);
+    if (scale == canvas_.Scale() && zoom_ == fitted_zoom_) return false;
     image_ = New_picture_image(shown_.display, scale);
+    // Zoomed, the image covers the zoomed client area: one pixel on each screen pixel.
+    if (zoom_ != 1.0) image_.setDevicePixelRatio(scale / zoom_);
     canvas_.Set_scale(scale);
+    fitted_zoom_ = zoom_;
     return true;
+}
+
+void PictureWidget::Set_zoom(double zoom, QPoint offset)
+{
+    zoom_ = zoom;
+    offset_ = offset;
+    if (Fit_to_screen()) {
+        const QRect frame = window()->frameGeometry();
+        Paint_background(canvas_, shown_.display, frame.width(), frame.height());
+        if (shown_.drawn) emit Needs_drawing();
+    }
+    update();
+}
+
+QPointF PictureWidget::To_client(QPointF at) const
+{
+    if (zoom_ == 1.0 && offset_.isNull()) return at;
+    return (at - QPointF(offset_)) / zoom_;
+}
+
+QRect PictureWidget::From_client(const QRect& rect) const
+{
+    if (zoom_ == 1.0 && offset_.isNull()) return rect;
+    // Outward to whole pixels, so that a repaint covers all the zoomed area touches.
+    const QRectF zoomed(QPointF(offset_) + QPointF(rect.topLeft()) * zoom_, QSizeF(rect.size()) * zoom_);
+    return zoomed.toAlignedRect();
+}
+
+QRect PictureWidget::To_client(const QRect& rect) const
+{
+    if (zoom_ == 1.0 && offset_.isNull()) return rect;
+    return QRectF(To_client(QPointF(rect.topLeft())), QSizeF(rect.size()) / zoom_).toAlignedRect();
+}
+
+void PictureWidget::Update_area(const QRegion& client_region)
+{
+    if (zoom_ == 1.0 && offset_.isNull()) {
+        update(client_region);
+        return;
+    }
+    QRegion region;
+    for (const QRect& part : client_region) region += From_client(part);
+    update(region);
 }
 
 void PictureWidget::Describe(const QString& description)
@@ -131,26 +185,55 @@ void PictureWidget::paintEvent(QPaintEvent* event)
         painting_ = false;
     }
     QPainter painter(this);
+    const QRect image_area(offset_, image_.deviceIndependentSize().toSize());
+    if (!image_area.contains(event->rect())) {
+        // Full screen: the border around the picture in its background colour.
+        const QColor background = QColor::fromRgb(To_rgb(Background_colour(shown_.display)));
+        for (const QRect& part : event->region() - image_area) painter.fillRect(part, background);
+    }
     if (image_.devicePixelRatio() == 1.0) {
         // A rectangle at a time: clipped to one rectangle the copy is a plain blit, where the
         // region the panel leaves (several rectangles) is blended span by span on threads.
-        for (const QRect& part : event->region()) {
+        for (const QRect& part : event->region() & image_area) {
             painter.setClipRect(part);
-            painter.drawImage(part.topLeft(), image_, part);
+            painter.drawImage(part.topLeft(), image_, part.translated(-offset_));
         }
         painter.setClipping(false);
     } else {
         // Its device pixel ratio is the screen's: one image pixel on each screen pixel.
-        painter.drawImage(QPoint(0, 0), image_);
+        painter.drawImage(offset_, image_);
+    }
+    if (zoom_ != 1.0 || !offset_.isNull()) {
+        // What is painted over the picture is painted in client coordinates, at full resolution.
+        painter.translate(offset_);
+        painter.scale(zoom_, zoom_);
     }
     emit Painting_curves(painter);
     emit Painting(painter);
 }
 
-void PictureWidget::mousePressEvent(QMouseEvent* event) { emit Pressed(event); }
-void PictureWidget::mouseMoveEvent(QMouseEvent* event) { emit Moved(event); }
-void PictureWidget::mouseReleaseEvent(QMouseEvent* event) { emit Released(event); }
-void PictureWidget::mouseDoubleClickEvent(QMouseEvent* event) { emit Double_clicked(event); }
+void PictureWidget::Emit_at_client(void (PictureWidget::*signal)(QMouseEvent*), QMouseEvent* event)
+{
+    if (zoom_ == 1.0 && offset_.isNull()) {
+        emit(this->*signal)(event);
+        return;
+    }
+    QMouseEvent at_client(event->type(), To_client(event->position()), event->scenePosition(),
+                          event->globalPosition(), event->button(), event->buttons(), event->modifiers(),
+                          event->pointingDevice());
+    at_client.setTimestamp(event->timestamp());
+    at_client.setAccepted(event->isAccepted());
+    emit(this->*signal)(&at_client);
+    event->setAccepted(at_client.isAccepted());
+}
+
+void PictureWidget::mousePressEvent(QMouseEvent* event) { Emit_at_client(&PictureWidget::Pressed, event); }
+void PictureWidget::mouseMoveEvent(QMouseEvent* event) { Emit_at_client(&PictureWidget::Moved, event); }
+void PictureWidget::mouseReleaseEvent(QMouseEvent* event) { Emit_at_client(&PictureWidget::Released, event); }
+void PictureWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    Emit_at_client(&PictureWidget::Double_clicked, event);
+}
 
 void PictureWidget::leaveEvent(QEvent* event)
 {
@@ -160,7 +243,7 @@ void PictureWidget::leaveEvent(QEvent* event)
 
 void PictureWidget::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (event->reason() == QContextMenuEvent::Mouse && picture_area.contains(event->pos())) {
+    if (event->reason() == QContextMenuEvent::Mouse && picture_area.contains(To_client(event->pos()))) {
         emit Interrupted(false);
         emit Menu_requested(event->globalPos());
         event->accept();

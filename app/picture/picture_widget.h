@@ -13,7 +13,7 @@ class QPainter;
 
 // Covers its parent's client area and lies below the parent's other children, which stay on
 // top (the panel, the scale switch). The image holds the client area at the screen's device
-// pixel ratio; widget coordinates are client coordinates. Mouse, leave, menu and interruption
+// pixel ratio times the zoom; unzoomed, widget coordinates are client coordinates. Mouse, leave, menu and interruption
 // reach what attaches to the picture through the signals below, in the order Qt delivers them;
 // the read-outs paint over the image through Painting.
 class PictureWidget : public QWidget {
@@ -39,6 +39,23 @@ public:
     // Sizes the image for the screen's device pixel ratio; true when it changed (the image is
     // then blank and must be drawn again).
     bool Fit_to_screen();
+
+    // Draws the picture zoom times as large with its top left at offset in the widget, which
+    // then covers the whole window (full screen leaves a border in the background colour).
+    // Client coordinates stay those of the picture at zoom 1: the mouse signals, the painting
+    // signals and Update_area use them. The image is made anew (blank) at the new resolution.
+    void Set_zoom(double zoom, QPoint offset);
+    double Zoom() const { return zoom_; }
+    QPoint Offset() const { return offset_; }
+    // Between widget and client coordinates.
+    QPointF To_client(QPointF at) const;
+    QPoint To_client(QPoint at) const { return To_client(QPointF(at)).toPoint(); }
+    QRect From_client(const QRect& rect) const;
+    QRect To_client(const QRect& rect) const;
+    // Repaints the part of the picture given in client coordinates.
+    void Update_area(const QRegion& client_region);
+    // Image pixels per client pixel, as drawn for this screen and zoom.
+    double Screen_scale() const { return canvas_.Scale(); }
 
     // The description screen readers give of the picture.
     void Describe(const QString& description);
@@ -93,8 +110,14 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // The mouse event at client coordinates, its acceptance passed back.
+    void Emit_at_client(void (PictureWidget::*signal)(QMouseEvent*), QMouseEvent* event);
+
     QImage image_;
     Canvas canvas_;  // draws into image_
     ShownPicture shown_;
     bool painting_ = false;  // in paintEvent, drawing the image anew
+    double zoom_ = 1.0;
+    QPoint offset_;
+    double fitted_zoom_ = 1.0;  // the zoom the image was made for
 };

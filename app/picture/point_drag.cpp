@@ -92,9 +92,9 @@ QRect PointDrag::Ring_rect() const
 
 void PointDrag::Select(int i)
 {
-    picture_->update(Ring_rect());
+    picture_->Update_area(Ring_rect());
     selected_ = i;
-    picture_->update(Ring_rect());
+    picture_->Update_area(Ring_rect());
 }
 
 void PointDrag::Deselect() { Select(0); }
@@ -310,7 +310,7 @@ void PointDrag::End_drag()
     pending_ = false;
     grabbed_ = 0;
     if (!Same_points(before_drag_, host_.table())) host_.commit();
-    Update_cursor(picture_->mapFromGlobal(QCursor::pos()));
+    Update_cursor(picture_->To_client(picture_->mapFromGlobal(QCursor::pos())));
 }
 
 void PointDrag::Double_click(const QMouseEvent* event)

@@ -130,5 +130,5 @@ bool PulseOperations::Apply(const TableOperation& op)
 
 void PulseOperations::Update(const QRegion& region)
 {
-    if (!region.isEmpty()) picture_.update(region);
+    if (!region.isEmpty()) picture_.Update_area(region);
 }

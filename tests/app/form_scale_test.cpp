@@ -20,6 +20,7 @@
 #include "canvas/picture.h"
 #include "spectrum/spectrum_diagrams.h"
 #include "tests/app/open_form.h"
+#include "tests/offscreen_screen.h"
 #include "timeplot/time_diagrams.h"
 
 namespace {
@@ -98,7 +99,8 @@ TEST_F(FormScale, PictureIsDrawnAtTheScreensResolutionAndShownPixelForPixel)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A screen on which the window fits at either scale.
+    Use_offscreen_screen(2560, 1600);
     if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) qputenv("QT_SCALE_FACTOR", "2");
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");

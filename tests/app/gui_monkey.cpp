@@ -44,6 +44,7 @@
 #include "spectrum/spectrum_diagrams.h"
 #include "timeplot/time_diagrams.h"
 #include "timeplot/time_geometry.h"
+#include "tests/offscreen_screen.h"
 #include "tests/table_of.h"
 
 namespace {
@@ -51,11 +52,13 @@ namespace {
 const QRegularExpression snapshot_name(QStringLiteral("^MIRAFELD[0-9][0-9]\\.BMP$"));
 
 // The picture the redraw cycle draws for table in display, and the cleared picture.
-QImage Fresh_picture(const SupportTable& table, const DisplayState& display, bool blank)
+// At the picture's resolution for the screen and zoom (image pixels per client pixel).
+QImage Fresh_picture(const SupportTable& table, const DisplayState& display, bool blank, double scale)
 {
     SupportTable copy = table;
-    QImage image = New_picture_image(display);
+    QImage image = New_picture_image(display, scale);
     Canvas canvas(image);
+    canvas.Set_scale(scale);
     Paint_background(canvas, display, client_width, client_height);
     if (!blank) {
         Spectrum spectrum;
@@ -265,6 +268,9 @@ private:
                 {Qt::Key_Left, Qt::ShiftModifier, "Shift+Left", 1},
                 {Qt::Key_Up, Qt::ShiftModifier, "Shift+Up", 1},
                 {Qt::Key_Menu, {}, "Menu", 1},
+                // The window's zoom.
+                {Qt::Key_Plus, Qt::ControlModifier, "Ctrl++", 1},
+                {Qt::Key_Minus, Qt::ControlModifier, "Ctrl+-", 1},
             };
             int total = 0;
             for (const auto& k : keys) total += k.weight;
@@ -403,9 +409,15 @@ private:
         checked_picture_ = picture.copy();
         checked_table_ = form_.Table();
         checked_display_ = form_.Display();
-        if (picture == Fresh_picture(checked_table_, checked_display_, true)) {
+        const double scale = form_.Picture_widget().Screen_scale();
+        const auto fresh = [&](bool blank) {
+            QImage image = Fresh_picture(checked_table_, checked_display_, blank, scale);
+            image.setDevicePixelRatio(picture.devicePixelRatio());
+            return image;
+        };
+        if (picture == fresh(true)) {
             ++blank_pictures_;
-        } else if (picture == Fresh_picture(checked_table_, checked_display_, false)) {
+        } else if (picture == fresh(false)) {
             ++drawn_pictures_;
         } else {
             picture.save(QDir::temp().filePath(QStringLiteral("gui_monkey_picture.png")));
@@ -485,7 +497,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    Use_offscreen_screen(1280, 1024);
     // The offscreen platform's notes on what it cannot do are no findings.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
         if (text.startsWith(QLatin1String("This plugin does not support")) ||

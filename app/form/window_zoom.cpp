@@ -1,0 +1,285 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/form/window_zoom.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QAction>
+#include <QEvent>
+#include <QWindowStateChangeEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QWidget>
+
+#include "app/dialogs/message_box.h"
+#include "app/form/window_position.h"
+#include "app/picture/picture_widget.h"
+#include "canvas/picture.h"
+
+namespace {
+
+QSize Zoomed_client(double zoom)
+{
+    return {static_cast<int>(std::lround(client_width * zoom)),
+            static_cast<int>(std::lround(client_height * zoom))};
+}
+
+// Edges rounded each on its own, so that controls side by side stay side by side.
+QRect Zoomed(const QRect& rect, double zoom)
+{
+    const auto at = [zoom](int v) { return static_cast<int>(std::lround(v * zoom)); };
+    return {QPoint(at(rect.left()), at(rect.top())),
+            QPoint(at(rect.right() + 1) - 1, at(rect.bottom() + 1) - 1)};
+}
+
+QFont Zoomed(const QFont& font, double zoom, int dpi)
+{
+    // A point size may be fractional: 11 px at 1.5 are 16.5 px, not 17.
+    const double px = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * dpi / 72.0;
+    QFont zoomed = font;
+    zoomed.setPointSizeF(px * zoom * 72.0 / dpi);
+    return zoomed;
+}
+
+QAction* New_action(QWidget& window, const char* name, const QString& text,
+                    const QList<QKeySequence>& keys)
+{
+    auto* action = new QAction(text, &window);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    window.addAction(action);
+    return action;
+}
+
+QString Percent(double zoom)
+{
+    return QString::number(std::lround(zoom * 100));
+}
+
+}  // namespace
+
+double Largest_zoom_that_fits(QSize client, QSize frame_extra, QSize room, double device_ratio)
+{
+    const auto fits = [&](double zoom) {
+        return std::lround(client.width() * zoom) + frame_extra.width() <= room.width() &&
+               std::lround(client.height() * zoom) + frame_extra.height() <= room.height();
+    };
+    for (double zoom = largest_zoom_step; zoom >= 1.0; zoom -= zoom_step) {
+        if (fits(zoom)) return zoom;
+    }
+    const double ratio = std::min(static_cast<double>(room.width() - frame_extra.width()) / client.width(),
+                                  static_cast<double>(room.height() - frame_extra.height()) / client.height());
+    // In whole percent of a screen pixel per window pixel, the picture drawn at that: at a
+    // platform scale of 1.5 a window that just does not fit shows one picture pixel on each
+    // screen pixel, as if unscaled.
+    for (double percent = std::floor(ratio * device_ratio * 100 + 1e-9); percent > 25; --percent) {
+        if (fits(percent / 100 / device_ratio)) return percent / 100 / device_ratio;
+    }
+    return 0.25 / device_ratio;
+}
+
+double Zoom_step_up(double zoom, double limit)
+{
+    const double next = std::floor(zoom / zoom_step + 1e-9) * zoom_step + zoom_step;
+    return next <= std::min(limit, largest_zoom_step) ? std::max(next, 1.0) : zoom;
+}
+
+double Zoom_step_down(double zoom)
+{
+    if (zoom <= 1.0) return zoom;
+    return std::max(1.0, std::ceil(zoom / zoom_step - 1e-9) * zoom_step - zoom_step);
+}
+
+WindowZoom::WindowZoom(QWidget& window, PictureWidget& picture, QList<const QWidget*> self_placing)
+    : QObject(&window), window_(window), picture_(picture), self_placing_(std::move(self_placing))
+{
+    setObjectName(QStringLiteral("WindowZoom"));
+    larger_action = New_action(window, "Groesser", QStringLiteral("&Größer"),
+                               {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    smaller_action = New_action(window, "Kleiner", QStringLiteral("&Kleiner"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
+    normal_action = New_action(window, "NormaleGroesse", QStringLiteral("&Normale Größe"), {QKeySequence(Qt::CTRL | Qt::Key_0)});
+    full_screen_action = New_action(window, "Vollbild", QStringLiteral("&Vollbild"), {QKeySequence(Qt::Key_F11)});
+    full_screen_action->setCheckable(true);
+    connect(larger_action, &QAction::triggered, this, &WindowZoom::Larger);
+    connect(smaller_action, &QAction::triggered, this, &WindowZoom::Smaller);
+    connect(normal_action, &QAction::triggered, this, &WindowZoom::Normal);
+    connect(full_screen_action, &QAction::triggered, this, &WindowZoom::Set_full_screen);
+
+    menu = new QMenu(QStringLiteral("&Fenstergröße"), &window);
+    menu->setObjectName(QStringLiteral("FenstergroesseMenu"));
+    menu->addActions({larger_action, smaller_action, normal_action});
+    menu->addSeparator();
+    menu->addAction(full_screen_action);
+    window.installEventFilter(this);
+}
+
+void WindowZoom::Set_zoom(double zoom)
+{
+    zoom = std::min(zoom, Largest_fitting());
+    if (zoom == zoom_) return;
+    Apply(zoom);
+    Place_on_screen();
+}
+
+void WindowZoom::Larger() { Set_zoom(Zoom_step_up(zoom_, Largest_fitting())); }
+void WindowZoom::Smaller() { Set_zoom(Zoom_step_down(zoom_)); }
+void WindowZoom::Normal() { Set_zoom(1.0); }
+
+void WindowZoom::Set_full_screen(bool on)
+{
+    full_screen_action->setChecked(on);
+    if (on == full_screen_) return;
+    full_screen_ = on;
+    if (on) {
+        zoom_before_full_screen_ = zoom_;
+        window_.setMinimumSize(0, 0);
+        window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        window_.showFullScreen();
+        // Without a window manager to answer the request, the window covers the screen itself.
+        if (const QScreen* screen = window_.screen()) window_.setGeometry(screen->geometry());
+        Apply(Largest_fitting());
+    } else {
+        window_.showNormal();
+        Apply(std::min(zoom_before_full_screen_, Largest_fitting()));
+        Place_on_screen();
+    }
+}
+
+double WindowZoom::Largest_fitting() const
+{
+    const QScreen* screen = full_screen_ ? window_.screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) return zoom_;
+    if (full_screen_) {
+        return Largest_zoom_that_fits(QSize(client_width, client_height), QSize(), screen->geometry().size(),
+                                      screen->devicePixelRatio());
+    }
+    const QSize frame_extra = window_.frameGeometry().size() - window_.size();
+    return Largest_zoom_that_fits(QSize(client_width, client_height), frame_extra,
+                                  screen->availableGeometry().size(), screen->devicePixelRatio());
+}
+
+QPoint WindowZoom::Centring_offset(double zoom) const
+{
+    if (!full_screen_) return {};
+    const QSize room = window_.isFullScreen() ? window_.size() : window_.screen()->geometry().size();
+    const QSize zoomed = Zoomed_client(zoom);
+    return {std::max(0, (room.width() - zoomed.width()) / 2), std::max(0, (room.height() - zoomed.height()) / 2)};
+}
+
+void WindowZoom::Record_controls()
+{
+    recorded_ = true;
+    const auto record_font = [this](QWidget* widget) {
+        if (widget->testAttribute(Qt::WA_SetFont)) fonted_.push_back({widget, widget->font()});
+    };
+    record_font(&window_);
+    // Depth first, each control's children after it.
+    std::vector<QWidget*> parents = {&window_};
+    while (!parents.empty()) {
+        QWidget* parent = parents.back();
+        parents.pop_back();
+        for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child == &picture_ || child->isWindow()) continue;
+            record_font(child);
+            if (!self_placing_.contains(parent))
+                placed_.push_back({child, child->geometry(), qobject_cast<QLabel*>(child) != nullptr});
+            parents.push_back(child);
+        }
+    }
+    // The menus are windows of their own, with the application's font.
+    for (QMenu* menu_window : window_.findChildren<QMenu*>()) fonted_.push_back({menu_window, menu_window->font()});
+}
+
+void WindowZoom::Apply(double zoom)
+{
+    if (!recorded_) Record_controls();
+    zoom_ = zoom;
+    const QPoint offset = Centring_offset(zoom);
+    const int dpi = window_.logicalDpiY();
+    for (const Fonted& fonted : fonted_) {
+        if (fonted.widget != nullptr) fonted.widget->setFont(zoom == 1.0 ? fonted.font : Zoomed(fonted.font, zoom, dpi));
+    }
+    // Fonts first: a label's size follows its text in the new font.
+    for (const Placed& placed : placed_) {
+        if (placed.widget == nullptr) continue;
+        const bool on_window = placed.widget->parentWidget() == &window_;
+        if (zoom == 1.0 && offset.isNull()) {
+            placed.widget->setGeometry(placed.geometry);
+            continue;
+        }
+        const QRect zoomed = Zoomed(placed.geometry, zoom).translated(on_window ? offset : QPoint());
+        if (placed.sized_by_text) {
+            placed.widget->move(zoomed.topLeft());
+            placed.widget->adjustSize();
+        } else {
+            placed.widget->setGeometry(zoomed);
+        }
+    }
+    if (!full_screen_) window_.setFixedSize(Zoomed_client(zoom));
+    picture_.setGeometry(QRect(QPoint(), full_screen_ ? window_.size() : Zoomed_client(zoom)));
+    picture_.Set_zoom(zoom, offset);
+    normal_action->setEnabled(zoom != 1.0);
+}
+
+void WindowZoom::Place(QWidget& control, const QRect& geometry)
+{
+    for (Placed& placed : placed_) {
+        if (placed.widget == &control) placed.geometry = geometry;
+    }
+    if (!recorded_ || zoom_ == 1.0) {
+        control.setGeometry(geometry);
+        return;
+    }
+    Apply(zoom_);
+}
+
+void WindowZoom::Place_on_screen()
+{
+    if (full_screen_) return;
+    const double fits = Largest_fitting();
+    if (zoom_ > fits) {
+        Apply(fits);
+        shrunk_ = shrunk_ || fits < 1.0;
+    }
+    window_.setFixedSize(Zoomed_client(zoom_));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    const QRect frame = window_.frameGeometry();
+    const QRect display = screen->geometry();
+    const WindowPosition position = Centred_position(display.width(), display.height(), frame.width(), frame.height());
+    // Relative to the primary screen, which need not start at the desktop's origin; never
+    // beyond the area a task bar or panel leaves.
+    const QRect room = screen->availableGeometry();
+    const int left = std::clamp(display.x() + position.left, room.left(), std::max(room.left(), room.right() + 1 - frame.width()));
+    const int top = std::clamp(display.y() + position.top, room.top(), std::max(room.top(), room.bottom() + 1 - frame.height()));
+    if (frame.topLeft() != QPoint(left, top)) window_.move(left, top);
+}
+
+void WindowZoom::Tell_if_shrunk()
+{
+    if (!shrunk_ || told_) return;
+    told_ = true;
+    const QScreen* screen = window_.screen();
+    const double scale = screen != nullptr ? screen->devicePixelRatio() : 1.0;
+    MessageDlg(&window_,
+               QStringLiteral("Das Fenster passt bei dieser\rBildschirm- Skalierung ( %1 % )\rnicht ganz auf den Bildschirm.\r\r"
+                              "Es wird deshalb verkleinert\rauf %2 % gezeigt.")
+                   .arg(Percent(scale), Percent(zoom_)),
+               TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK);
+}
+
+bool WindowZoom::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &window_ && full_screen_) {
+        // Full screen arrives as a resize: the picture centred in the new size.
+        if (event->type() == QEvent::Resize) Apply(zoom_);
+        // Left by the window system's own key.
+        if (event->type() == QEvent::WindowStateChange && !window_.isFullScreen() &&
+            (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowFullScreen))
+            Set_full_screen(false);
+    }
+    return QObject::eventFilter(watched, event);
+}
