@@ -27,24 +27,11 @@ constexpr int box_gap = 12;  // between the cursor (or the mouse) and the read-o
 constexpr int cursor_top = 1;
 constexpr int cursor_bottom = 712;
 
-// Numbers with the point as decimal separator, whatever the locale. What rounds to zero
-// prints without a sign ("0.00", never "-0.00").
-QString Fixed(long double v, int decimals)
-{
-    QString text = QString::number(static_cast<double>(v), 'f', decimals);
-    if (text.startsWith(QLatin1Char('-')) &&
-        std::all_of(text.cbegin() + 1, text.cend(),
-                    [](QChar c) { return c == QLatin1Char('0') || c == QLatin1Char('.'); })) {
-        text.remove(0, 1);
-    }
-    return text;
-}
-
 // A level of the logarithmic scale; at the floor the true level is lower or equal.
 QString Level_text(long double level)
 {
-    if (level <= db_floor) return QStringLiteral("≤ %1 dB").arg(Fixed(db_floor, 2));
-    return QStringLiteral("%1 dB").arg(Fixed(level, 2));
+    if (level <= db_floor) return QStringLiteral("≤ %1 dB").arg(Fixed_text(db_floor, 2));
+    return QStringLiteral("%1 dB").arg(Fixed_text(level, 2));
 }
 
 QString Significant(long double v)
@@ -372,13 +359,13 @@ void OverlayView::Build_spectrum_readout()
     const long double f = Hz_of_omega(Omega_of_k(k_));
     const long double magnitude = std::sqrt(s.U_re[k_] * s.U_re[k_] + s.U_im[k_] * s.U_im[k_]);
     const QString scale = shown_->display.linear_scale
-                              ? QStringLiteral("%1 · |U max|").arg(Fixed(s.U_abs[k_], 4))
+                              ? QStringLiteral("%1 · |U max|").arg(Fixed_text(s.U_abs[k_], 4))
                               : Level_text(s.U_abs[k_]);
-    lines_ = {QStringLiteral("f = %1 Hz").arg(Fixed(f, 4)),
+    lines_ = {QStringLiteral("f = %1 Hz").arg(Fixed_text(f, 4)),
               QStringLiteral("Re U(f) = %1 V·s").arg(Significant(s.U_re[k_])),
               QStringLiteral("Im U(f) = %1 V·s").arg(Significant(s.U_im[k_])),
               QStringLiteral("|U(f)| = %1 V·s  (%2)").arg(Significant(magnitude), scale),
-              QStringLiteral("φ = %1°").arg(Fixed(s.U_phi[k_], 2))};
+              QStringLiteral("φ = %1°").arg(Fixed_text(s.U_phi[k_], 2))};
     if (explaining_ && area_k_ != k_) {
         const long double omega = Omega_of_k(k_);
         const ProductAreas areas = Product_areas(shown_->table, omega);
@@ -410,10 +397,10 @@ QStringList OverlayView::Area_box_lines(bool real) const
 void OverlayView::Build_time_readout()
 {
     const std::size_t j = static_cast<std::size_t>(time_x_ - time_geometry::even_diagram.plot_left());
-    lines_ = {QStringLiteral("t = %1 s").arg(Fixed(t_, 4)),
-              QStringLiteral("U(t) = %1 V").arg(Fixed(U_of_t(shown_->table, t_), 5)),
-              QStringLiteral("U ger(t) = %1 V").arg(Fixed(even_samples_[j], 5)),
-              QStringLiteral("U ung(t) = %1 V").arg(Fixed(odd_samples_[j], 5))};
+    lines_ = {QStringLiteral("t = %1 s").arg(Fixed_text(t_, 4)),
+              QStringLiteral("U(t) = %1 V").arg(Fixed_text(U_of_t(shown_->table, t_), 5)),
+              QStringLiteral("U ger(t) = %1 V").arg(Fixed_text(even_samples_[j], 5)),
+              QStringLiteral("U ung(t) = %1 V").arg(Fixed_text(odd_samples_[j], 5))};
 }
 
 void OverlayView::Place_box(int cursor_x, int mouse_y, const QRect& area)

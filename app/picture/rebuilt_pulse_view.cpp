@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include <QFont>
 #include <QFontMetrics>
@@ -39,13 +38,6 @@ bool Has_jump(const SupportTable& table)
         if (table.t[i] == table.t[i + 1] && table.u[i] != table.u[i + 1]) return true;
     }
     return false;
-}
-
-QString Fixed(long double v, int decimals)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.*Lf", decimals, v);
-    return QString::fromLatin1(text);
 }
 
 }  // namespace
@@ -105,9 +97,9 @@ void RebuiltPulseView::Compute()
 QStringList RebuiltPulseView::Label_lines() const
 {
     if (!Shown()) return {};
-    QString line = QStringLiteral("aus U(f) von −F bis +F,  F = %1 Hz").arg(Fixed(F_, 3));
+    QString line = QStringLiteral("aus U(f) von −F bis +F,  F = %1 Hz").arg(Fixed_text(F_, 3));
     if (has_jump_) {
-        line += QStringLiteral(";  an Sprüngen ≈ %1 % Überschwingen").arg(Fixed(100 * gibbs_overshoot, 0));
+        line += QStringLiteral(";  an Sprüngen ≈ %1 % Überschwingen").arg(Fixed_text(100 * gibbs_overshoot, 0));
     }
     return {line};
 }

@@ -6,6 +6,17 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+QString Fixed_text(long double v, int decimals)
+{
+    QString text = QString::number(static_cast<double>(v), 'f', decimals);
+    if (text.startsWith(QLatin1Char('-')) &&
+        std::all_of(text.cbegin() + 1, text.cend(),
+                    [](QChar c) { return c == QLatin1Char('0') || c == QLatin1Char('.'); })) {
+        text.remove(0, 1);
+    }
+    return text;
+}
+
 QFont Readout_font()
 {
     QFont font(QStringLiteral("Arial"));

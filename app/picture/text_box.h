@@ -16,6 +16,10 @@ class QPainter;
 // Between a box's frame and its text, in px.
 inline constexpr int box_padding = 4;
 
+// v with decimals digits after the point, whatever the locale. What rounds to zero prints
+// without a sign ("0.00", never "-0.00").
+QString Fixed_text(long double v, int decimals);
+
 // Arial 12 px.
 QFont Readout_font();
 // The colour c with the opacity alpha (0..255).
