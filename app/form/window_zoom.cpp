@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QProxyStyle>
+#include <QRadioButton>
 #include <QScreen>
 #include <QWidget>
 
@@ -61,6 +63,28 @@ QString Percent(double zoom)
 
 }  // namespace
 
+// The application's style with the marks of radio buttons and check boxes zoomed.
+class ZoomedMarksStyle : public QProxyStyle {
+public:
+    double zoom = 1.0;
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        const int size = QProxyStyle::pixelMetric(metric, option, widget);
+        switch (metric) {
+        case PM_ExclusiveIndicatorWidth:
+        case PM_ExclusiveIndicatorHeight:
+        case PM_IndicatorWidth:
+        case PM_IndicatorHeight:
+        case PM_RadioButtonLabelSpacing:
+        case PM_CheckBoxLabelSpacing:
+            return static_cast<int>(std::lround(size * zoom));
+        default:
+            return size;
+        }
+    }
+};
+
 double Largest_zoom_that_fits(QSize client, QSize frame_extra, QSize room, double device_ratio)
 {
     const auto fits = [&](double zoom) {
@@ -97,6 +121,8 @@ WindowZoom::WindowZoom(QWidget& window, PictureWidget& picture, QList<const QWid
     : QObject(&window), window_(window), picture_(picture), self_placing_(std::move(self_placing))
 {
     setObjectName(QStringLiteral("WindowZoom"));
+    marks_style_ = new ZoomedMarksStyle;
+    marks_style_->setParent(this);
     larger_action = New_action(window, "Groesser", QStringLiteral("&Größer"),
                                {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     smaller_action = New_action(window, "Kleiner", QStringLiteral("&Kleiner"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
@@ -217,6 +243,12 @@ void WindowZoom::Apply(double zoom)
         } else {
             placed.widget->setGeometry(zoomed);
         }
+    }
+    // The style draws the round marks of the scale switch at a fixed size: they grow too.
+    marks_style_->zoom = zoom;
+    for (QRadioButton* button : window_.findChildren<QRadioButton*>()) {
+        button->setStyle(zoom == 1.0 ? nullptr : marks_style_);
+        button->updateGeometry();
     }
     if (!full_screen_) window_.setFixedSize(Zoomed_client(zoom));
     picture_.setGeometry(QRect(QPoint(), full_screen_ ? window_.size() : Zoomed_client(zoom)));

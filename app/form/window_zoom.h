@@ -16,6 +16,7 @@ class PictureWidget;
 class QAction;
 class QMenu;
 class QWidget;
+class ZoomedMarksStyle;
 
 // The steps the keys go through: 1, 1.5, ... 3.
 inline constexpr double zoom_step = 0.5;
@@ -99,4 +100,5 @@ private:
     bool full_screen_ = false;
     bool shrunk_ = false;  // shown below zoom 1 to fit
     bool told_ = false;
+    ZoomedMarksStyle* marks_style_;  // the scale switch's marks at the zoom
 };

@@ -18,7 +18,9 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,6 +28,7 @@
 
 #include "app/dialogs/message_box.h"
 #include "app/form/form1.h"
+#include "app/form/radio_group.h"
 #include "app/picture/point_drag.h"
 #include "canvas/picture.h"
 #include "files/picture_file.h"
@@ -116,6 +119,7 @@ TEST_F(WindowZoomTest, StepsMatchTheExportedPictureAndZoomOneRestoresEverything)
     const std::map<QWidget*, ControlState> before = Controls(*form);
     const QImage picture_before = form->Picture();
     const int label_width = form->Label3->width();
+    const int mark = QApplication::style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth);
     for (const double z : {1.5, 2.0, 2.5, 3.0}) {
         SCOPED_TRACE(z);
         Key(Qt::Key_Plus);
@@ -139,6 +143,9 @@ TEST_F(WindowZoomTest, StepsMatchTheExportedPictureAndZoomOneRestoresEverything)
     EXPECT_EQ(QFontInfo(form->Bstuetzende->font()).pixelSize(), 36);
     EXPECT_EQ(QFontInfo(form->Label3->font()).pixelSize(), 39);
     EXPECT_GE(form->Label3->width(), 3 * label_width - 3);
+    // The scale switch's round marks too, which the style draws at its own size.
+    QRadioButton* linear = form->RGlinear->Button(0);
+    EXPECT_EQ(linear->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, linear), 3 * mark);
 
     Key(Qt::Key_Minus);
     EXPECT_EQ(zoom->Zoom(), 2.5);
@@ -153,6 +160,7 @@ TEST_F(WindowZoomTest, StepsMatchTheExportedPictureAndZoomOneRestoresEverything)
         EXPECT_EQ(after.at(widget).font, state.font);
     }
     EXPECT_EQ(form->Picture(), picture_before);
+    EXPECT_EQ(linear->style(), QApplication::style());
     // Below 1 only to fit a small screen.
     Key(Qt::Key_Minus);
     EXPECT_EQ(zoom->Zoom(), 1.0);
