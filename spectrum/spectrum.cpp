@@ -58,17 +58,21 @@ HalfAngle Half_angle_of(long double x)
     return h;
 }
 
-// sin and cos of omega * t at a support time, and their products with omega * t.
-struct EndPoint {
+// sin and cos of omega * t at a support time.
+struct Phase {
     long double s = 0.0L;
     long double c = 0.0L;
+};
+
+// The same, and their products with omega * t.
+struct EndPoint : Phase {
     long double s_wt = 0.0L;
     long double c_wt = 0.0L;
 };
 
 EndPoint End_point(long double s, long double c, long double wt)
 {
-    return {s, c, s * wt, c * wt};
+    return {{s, c}, s * wt, c * wt};
 }
 
 // The line through segment i, U(t) = slope * t + intercept, and what the midpoint series needs.
@@ -116,8 +120,8 @@ SegmentTerms Closed_form_terms(long double b_w, long double m_w2, const EndPoint
 // half_length; exp(-j omega t_mid) from the end points: cos a + cos b = 2 cos((a + b) / 2)
 // cos((a - b) / 2), likewise sin. re1 is added and im1 subtracted.
 template <SeriesDivision division>
-SegmentTerms Midpoint_terms(const SegmentLine& line, long double omega, const EndPoint& p1,
-                            const EndPoint& p2)
+SegmentTerms Midpoint_terms(const SegmentLine& line, long double omega, const Phase& p1,
+                            const Phase& p2)
 {
     const HalfAngle h = Half_angle_of<division>(omega * line.half_length);
     const long double to_mid = 1 / (2 * h.cos);
@@ -411,33 +415,61 @@ namespace {
 // 1e-19 rad/s away, a relative error of 1e-18 / |omega|: at most 8e-18 above this.
 constexpr long double direct_below = 0.125L;
 
-// U at omega from the end points' sines and cosines, point_of(i) for i = 1..nstuetz, each taken
-// once as the segments are walked. The closed form multiplies by 1 / omega and 1 / omega^2 and
-// the series by their constants' reciprocals: a rounding more than Compute_spectrum here and
-// there, and two divisions per frequency instead of two and more per segment.
-template <typename PointOf>
+// U at omega from sin and cos of omega t_calc[i], phase_of(i) for i = 1..nstuetz, each taken
+// once. A segment long enough for the closed form (|omega| times its half length at least
+// short_half_phase) adds F(t2) - F(t1), F(t) = exp(-j omega t) (j U / omega + m / omega^2) with
+// U its voltage at t and m its slope; summed point by point, the voltages cancel where two such
+// segments meet, and point i adds exp(-j omega t_i) (x + j y) with x = (m before - m after) /
+// omega^2 and y = u_i / omega where only the segment before it is closed-form (- u_i / omega
+// where only the one after it is). A short segment is integrated around its midpoint, its
+// series divided by their constants' reciprocals. Each point costs four products and a few
+// sums: none of the closed form's products with omega t, whose sums cancel.
+template <typename PhaseOf>
 std::complex<long double> Sum_segments(const SupportTable& table,
                                        const OneBased<SegmentLine, max_points>& line,
-                                       long double omega, const PointOf& point_of)
+                                       long double omega, const PhaseOf& phase_of)
 {
+    const int n = table.nstuetz;
     const auto& tc = table.t_calc;
-    const long double by_omega = 1 / omega;
-    const long double by_omega2 = 1 / (omega * omega);
+    const auto& u = table.u;
     long double re = 0.0L;
     long double im = 0.0L;
-    if (table.nstuetz < 2) return {re, im};
-    EndPoint p1 = point_of(1);
-    for (int i = 1; i <= table.nstuetz - 1; ++i) {
-        const EndPoint p2 = point_of(i + 1);
-        if (tc[i + 1] != tc[i]) {
-            const bool midpoint = line[i].half_length * std::fabs(omega) < short_half_phase;
+    if (n < 2) return {re, im};
+    const long double by_omega = 1 / omega;
+    const long double by_omega2 = 1 / (omega * omega);
+    const long double reach = std::fabs(omega);
+    // The segment that ends at point i: closed-form (with its slope) or short; neither when it
+    // has zero length or i = 1.
+    bool closed_before = false;
+    long double m_before = 0.0L;
+    bool short_before = false;
+    Phase p_before;  // point i - 1
+    for (int i = 1; i <= n; ++i) {
+        const Phase p = phase_of(i);
+        if (short_before) {
             const SegmentTerms terms =
-                midpoint ? Midpoint_terms<SeriesDivision::by_reciprocal>(line[i], omega, p1, p2)
-                         : Closed_form_terms(line[i].intercept * by_omega, line[i].slope * by_omega2,
-                                             p1, p2);
-            Add_terms(re, im, terms, midpoint);
+                Midpoint_terms<SeriesDivision::by_reciprocal>(line[i - 1], omega, p_before, p);
+            Add_terms(re, im, terms, true);
         }
-        p1 = p2;
+        bool closed_after = false;
+        bool short_after = false;
+        if (i < n && tc[i + 1] != tc[i]) {
+            closed_after = line[i].half_length * reach >= short_half_phase;
+            short_after = !closed_after;
+        }
+        if (closed_before || closed_after) {
+            const long double m_after = closed_after ? line[i].slope : 0.0L;
+            const long double x = ((closed_before ? m_before : 0.0L) - m_after) * by_omega2;
+            const long double y = closed_before == closed_after ? 0.0L
+                                  : closed_before              ? u[i] * by_omega
+                                                               : -(u[i] * by_omega);
+            re += p.c * x + p.s * y;
+            im += p.c * y - p.s * x;
+        }
+        closed_before = closed_after;
+        m_before = closed_after ? line[i].slope : 0.0L;
+        short_before = short_after;
+        p_before = p;
     }
     return {re, im};
 }
@@ -491,11 +523,9 @@ std::complex<long double> Transform_at(const SupportTable& table, long double om
     assert(table.nstuetz >= 0 && table.nstuetz <= max_points);
     if (std::fabs(omega) < near_zero_omega) return {Area_of(table), 0.0L};
     return Sum_segments(table, Segment_lines(table), omega, [&](int i) {
-        const long double wt = omega * table.t_calc[i];
-        long double s;
-        long double c;
-        sincosl(wt, &s, &c);
-        return End_point(s, c, wt);
+        Phase p;
+        sincosl(omega * table.t_calc[i], &p.s, &p.c);
+        return p;
     });
 }
 
@@ -560,18 +590,16 @@ void Transform_on_grid(const SupportTable& table, long double factor, GridValues
             const auto start =
                 static_cast<std::size_t>(phase_block) + static_cast<std::size_t>(k / phase_block);
             out[k] = Sum_segments(table, line, omega, [&](int i) {
-                const long double wt = omega * tc[i];
-                long double s;
-                long double c;
+                Phase p;
                 if (direct) {
-                    sincosl(wt, &s, &c);
+                    sincosl(omega * tc[i], &p.s, &p.c);
                 } else {
                     const GridPhases::Row& row = phases.rows[row_of[i]];
                     const std::complex<long double> e = Times(row[start], row[step]);
-                    s = e.imag();
-                    c = e.real();
+                    p.s = e.imag();
+                    p.c = e.real();
                 }
-                return End_point(s, c, wt);
+                return p;
             });
         }
     });
