@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QInputDialog>
 #include <QMenu>
+#include <QTimer>
 
 #include "app/dialogs/message_box.h"
 #include "app/picture/picture_widget.h"
@@ -94,7 +95,13 @@ PulseOperations::PulseOperations(PictureWidget& picture, PulseOperationsHost hos
     connect(predict_action, &QAction::toggled, this, [this](bool on) { Update(prediction_.Set_enabled(on)); });
 
     connect(&picture, &PictureWidget::Cleared, this, [this] { Update(prediction_.Clear()); });
-    connect(&picture, &PictureWidget::Drawn, this, [this] { Update(prediction_.Set_shown(picture_.Shown())); });
+    connect(&picture, &PictureWidget::Drawn, this, [this] {
+        Update(prediction_.Set_shown(picture_.Shown()));
+        // The line's deviation right after the picture shows, so that the redraw stays short.
+        if (prediction_.Deviation_pending()) {
+            QTimer::singleShot(0, this, [this] { Update(prediction_.Measure_deviation()); });
+        }
+    });
     connect(&picture, &PictureWidget::Painting_curves, this,
             [this](QPainter& painter) { prediction_.Paint(painter); });
 }
