@@ -66,28 +66,28 @@ void BM_Theorem_prediction_shift(benchmark::State& state)
     Apply_operation(half, {TableOperationKind::stretch, 0.5L});
     Prediction_after(state, half, {TableOperationKind::shift, 0.4L});
 }
-BENCHMARK(BM_Theorem_prediction_shift)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(BM_Theorem_prediction_shift)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()
     ->ComputeStatistics("min", Fastest);
 
 void BM_Theorem_prediction_stretch(benchmark::State& state)
 {
     Prediction_after(state, Twenty_point_table(), {TableOperationKind::stretch, 0.5L});
 }
-BENCHMARK(BM_Theorem_prediction_stretch)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(BM_Theorem_prediction_stretch)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()
     ->ComputeStatistics("min", Fastest);
 
 void BM_Theorem_prediction_mirror(benchmark::State& state)
 {
     Prediction_after(state, Twenty_point_table(), {TableOperationKind::mirror, 0});
 }
-BENCHMARK(BM_Theorem_prediction_mirror)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(BM_Theorem_prediction_mirror)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()
     ->ComputeStatistics("min", Fastest);
 
 void BM_Theorem_prediction_gain(benchmark::State& state)
 {
     Prediction_after(state, Twenty_point_table(), {TableOperationKind::gain, -0.8L});
 }
-BENCHMARK(BM_Theorem_prediction_gain)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(BM_Theorem_prediction_gain)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()
     ->ComputeStatistics("min", Fastest);
 
 }  // namespace

@@ -95,15 +95,15 @@ PulseOperations::PulseOperations(PictureWidget& picture, PulseOperationsHost hos
     connect(predict_action, &QAction::toggled, this, [this](bool on) { Update(prediction_.Set_enabled(on)); });
 
     connect(&picture, &PictureWidget::Cleared, this, [this] { Update(prediction_.Clear()); });
-    connect(&picture, &PictureWidget::Drawn, this, [this] {
-        Update(prediction_.Set_shown(picture_.Shown()));
-        // The line's deviation right after the picture shows, so that the redraw stays short.
+    connect(&picture, &PictureWidget::Drawn, this, [this] { Update(prediction_.Set_shown(picture_.Shown())); });
+    connect(&picture, &PictureWidget::Painting_curves, this, [this](QPainter& painter) {
+        prediction_.Paint(painter);
+        // The line's deviation once the curves are on the screen, so that the redraw stays short
+        // (a later call finds it measured and does nothing).
         if (prediction_.Deviation_pending()) {
             QTimer::singleShot(0, this, [this] { Update(prediction_.Measure_deviation()); });
         }
     });
-    connect(&picture, &PictureWidget::Painting_curves, this,
-            [this](QPainter& painter) { prediction_.Paint(painter); });
 }
 
 void PulseOperations::Ask_and_apply(TableOperationKind kind)

@@ -98,9 +98,11 @@ TEST_F(PulseOperationsTest, EachOperationIsOneStepWithItsPrediction)
             EXPECT_EQ(form->CBwahl->currentIndex(), -1);
             EXPECT_EQ(form->Picture(), Expected_picture_of(expected, form->Display()));
 
-            // The dashed curves come with the picture, the line with its deviation right after.
+            // The dashed curves come with the picture, the line with its deviation once the
+            // picture is on the screen.
             const PredictionView& prediction = operations.Prediction();
             ASSERT_TRUE(prediction.Shown());
+            EXPECT_TRUE(prediction.Line().isEmpty()) << "the redraw measured the deviation";
             ASSERT_TRUE(QTest::qWaitFor([&] { return !prediction.Line().isEmpty(); }, 10000));
             EXPECT_LT(prediction.Prediction()->deviation, 1e-12L);
             EXPECT_TRUE(prediction.Line().contains(QString::fromUtf8(c.theorem))) << prediction.Line().toStdString();
