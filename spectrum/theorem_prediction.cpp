@@ -47,7 +47,8 @@ void Predict_values(const SupportTable& before_table, const TableOperation& op, 
     out.kind = op.kind;
     out.deviation = std::numeric_limits<long double>::quiet_NaN();
     GridWorkers& workers = Shared_grid_workers();
-    GridPhases phases;
+    GridPhases& phases = out.phases;
+    phases = {};
     GridValues& v = out.values;
     switch (op.kind) {
     case TableOperationKind::shift: {
@@ -76,8 +77,7 @@ void Measure_deviation(const SupportTable& after_table, TheoremPrediction& out)
 {
     const SupportTable after = With_true_jumps(after_table);
     const auto now = std::make_unique<GridValues>();
-    GridPhases phases;
-    Transform_on_grid(after, 1.0L, *now, Shared_grid_workers(), phases);
+    Transform_on_grid(after, 1.0L, *now, Shared_grid_workers(), out.phases);
     // Squared magnitudes, the square roots taken once (no overflow: |U| is at most 2 V s).
     const auto squared = [](const std::complex<long double>& z) {
         return z.real() * z.real() + z.imag() * z.imag();

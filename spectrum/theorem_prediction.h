@@ -28,6 +28,9 @@ struct TheoremPrediction {
     // max over the grid of |prediction - U of the new table|, divided by the largest |U| of the
     // new table (0 when both are 0); NaN until Measure_deviation has compared them
     long double deviation = std::numeric_limits<long double>::quiet_NaN();
+    // The phases Predict_values made; Measure_deviation takes them again where the new table's
+    // times give the same products (a gain keeps the times, a mirror negates them).
+    GridPhases phases;
 };
 
 // The spectrum of the table after op predicted from the table before, evaluated in closed form
