@@ -58,17 +58,21 @@ HalfAngle Half_angle_of(long double x)
     return h;
 }
 
-// sin and cos of omega * t at a support time, and their products with omega * t.
-struct EndPoint {
+// sin and cos of omega * t at a support time.
+struct Phase {
     long double s = 0.0L;
     long double c = 0.0L;
+};
+
+// The same, and their products with omega * t.
+struct EndPoint : Phase {
     long double s_wt = 0.0L;
     long double c_wt = 0.0L;
 };
 
 EndPoint End_point(long double s, long double c, long double wt)
 {
-    return {s, c, s * wt, c * wt};
+    return {{s, c}, s * wt, c * wt};
 }
 
 // The line through segment i, U(t) = slope * t + intercept, and what the midpoint series needs.
@@ -116,8 +120,8 @@ SegmentTerms Closed_form_terms(long double b_w, long double m_w2, const EndPoint
 // half_length; exp(-j omega t_mid) from the end points: cos a + cos b = 2 cos((a + b) / 2)
 // cos((a - b) / 2), likewise sin. re1 is added and im1 subtracted.
 template <SeriesDivision division>
-SegmentTerms Midpoint_terms(const SegmentLine& line, long double omega, const EndPoint& p1,
-                            const EndPoint& p2)
+SegmentTerms Midpoint_terms(const SegmentLine& line, long double omega, const Phase& p1,
+                            const Phase& p2)
 {
     const HalfAngle h = Half_angle_of<division>(omega * line.half_length);
     const long double to_mid = 1 / (2 * h.cos);
@@ -411,36 +415,88 @@ namespace {
 // 1e-19 rad/s away, a relative error of 1e-18 / |omega|: at most 8e-18 above this.
 constexpr long double direct_below = 0.125L;
 
-// U at omega from the end points' sines and cosines, point_of(i) for i = 1..nstuetz, each taken
-// once as the segments are walked. The closed form multiplies by 1 / omega and 1 / omega^2 and
-// the series by their constants' reciprocals: a rounding more than Compute_spectrum here and
-// there, and two divisions per frequency instead of two and more per segment.
-template <typename PointOf>
-std::complex<long double> Sum_segments(const SupportTable& table,
-                                       const OneBased<SegmentLine, max_points>& line,
-                                       long double omega, const PointOf& point_of)
-{
-    const auto& tc = table.t_calc;
-    const long double by_omega = 1 / omega;
-    const long double by_omega2 = 1 / (omega * omega);
-    long double re = 0.0L;
-    long double im = 0.0L;
-    if (table.nstuetz < 2) return {re, im};
-    EndPoint p1 = point_of(1);
-    for (int i = 1; i <= table.nstuetz - 1; ++i) {
-        const EndPoint p2 = point_of(i + 1);
-        if (tc[i + 1] != tc[i]) {
-            const bool midpoint = line[i].half_length * std::fabs(omega) < short_half_phase;
-            const SegmentTerms terms =
-                midpoint ? Midpoint_terms<SeriesDivision::by_reciprocal>(line[i], omega, p1, p2)
-                         : Closed_form_terms(line[i].intercept * by_omega, line[i].slope * by_omega2,
-                                             p1, p2);
-            Add_terms(re, im, terms, midpoint);
-        }
-        p1 = p2;
+// What the segments add at a frequency, before the powers of omega and the phases. A segment
+// long enough for the closed form (|omega| times its half length at least short_half_phase)
+// adds F(t2) - F(t1), F(t) = exp(-j omega t) (j U / omega + m / omega^2) with U its voltage at
+// t and m its slope; gathered point by point, the voltages cancel where two such segments
+// meet, and point i adds exp(-j omega t_i) (x / omega^2 + j y / omega) with x = m before -
+// m after and y = u_i where only the segment before it takes the closed form (- u_i where only
+// the one after it does): four products and four sums a point, none of the products with
+// omega t that the segment form sums and cancels. A short segment is integrated around its
+// midpoint. The choice changes at few frequencies of a grid, so the points' numerators are kept
+// while it holds.
+class SegmentSums {
+public:
+    SegmentSums(const SupportTable& table, const OneBased<SegmentLine, max_points>& line)
+        : table_(table), line_(line)
+    {
     }
-    return {re, im};
-}
+
+    // U at omega (|omega| >= near_zero_omega) from p[i] = sin and cos of omega t_calc[i].
+    std::complex<long double> At(long double omega, const OneBased<Phase, max_points>& p)
+    {
+        const int n = table_.nstuetz;
+        long double re = 0.0L;
+        long double im = 0.0L;
+        if (n < 2) return {re, im};
+        Choose(std::fabs(omega));
+        const long double by_omega = 1 / omega;
+        const long double by_omega2 = 1 / (omega * omega);
+        for (int j = 0; j < count_; ++j) {
+            const Phase& e = p[point_[static_cast<std::size_t>(j)]];
+            const long double x = x_[static_cast<std::size_t>(j)] * by_omega2;
+            const long double y = y_[static_cast<std::size_t>(j)] * by_omega;
+            re += e.c * x + e.s * y;
+            im += e.c * y - e.s * x;
+        }
+        for (int i = 1; i <= n - 1; ++i) {
+            if (!short_[static_cast<std::size_t>(i)]) continue;
+            Add_terms(re, im, Midpoint_terms<SeriesDivision::by_reciprocal>(line_[i], omega, p[i], p[i + 1]),
+                      true);
+        }
+        return {re, im};
+    }
+
+private:
+    // Which segments take the closed form at |omega| = reach, and the points' numerators.
+    void Choose(long double reach)
+    {
+        const int n = table_.nstuetz;
+        const auto& tc = table_.t_calc;
+        std::array<bool, max_points + 1> closed{};  // closed[i]: segment i (0 and n: none)
+        std::array<bool, max_points + 1> is_short{};
+        for (int i = 1; i <= n - 1; ++i) {
+            if (tc[i + 1] == tc[i]) continue;
+            const auto ui = static_cast<std::size_t>(i);
+            closed[ui] = line_[i].half_length * reach >= short_half_phase;
+            is_short[ui] = !closed[ui];
+        }
+        if (chosen_ && closed == closed_) return;
+        chosen_ = true;
+        closed_ = closed;
+        short_ = is_short;
+        count_ = 0;
+        for (int i = 1; i <= n; ++i) {
+            const bool before = closed[static_cast<std::size_t>(i - 1)];
+            const bool after = closed[static_cast<std::size_t>(i)];
+            if (!before && !after) continue;
+            const auto j = static_cast<std::size_t>(count_++);
+            point_[j] = i;
+            x_[j] = (before ? line_[i - 1].slope : 0.0L) - (after ? line_[i].slope : 0.0L);
+            y_[j] = before == after ? 0.0L : before ? table_.u[i] : -table_.u[i];
+        }
+    }
+
+    const SupportTable& table_;
+    const OneBased<SegmentLine, max_points>& line_;
+    bool chosen_ = false;
+    std::array<bool, max_points + 1> closed_{};
+    std::array<bool, max_points + 1> short_{};
+    int count_ = 0;                             // points with a term
+    std::array<int, max_points> point_{};       // their indices
+    std::array<long double, max_points> x_{};   // slope before - slope after, V/s
+    std::array<long double, max_points> y_{};   // +-u_i or 0, V
+};
 
 // Angular frequency step * k + omega_min as Omega_of_k computes it, also for k = 0.
 long double Grid_omega(int k)
@@ -490,13 +546,10 @@ std::complex<long double> Transform_at(const SupportTable& table, long double om
 {
     assert(table.nstuetz >= 0 && table.nstuetz <= max_points);
     if (std::fabs(omega) < near_zero_omega) return {Area_of(table), 0.0L};
-    return Sum_segments(table, Segment_lines(table), omega, [&](int i) {
-        const long double wt = omega * table.t_calc[i];
-        long double s;
-        long double c;
-        sincosl(wt, &s, &c);
-        return End_point(s, c, wt);
-    });
+    const OneBased<SegmentLine, max_points> line = Segment_lines(table);
+    OneBased<Phase, max_points> p;
+    for (int i = 1; i <= table.nstuetz; ++i) sincosl(omega * table.t_calc[i], &p[i].s, &p[i].c);
+    return SegmentSums(table, line).At(omega, p);
 }
 
 void Grid_phasors(long double p, GridValues& out)
@@ -549,6 +602,8 @@ void Transform_on_grid(const SupportTable& table, long double factor, GridValues
         }
     });
     workers.Run(n_omega, [&](int first, int last) {
+        SegmentSums sums(table, line);
+        OneBased<Phase, max_points> p;
         for (int k = first; k <= last; ++k) {
             const long double omega = factor * Omega_of_k(k);
             if (std::fabs(omega) < near_zero_omega) {
@@ -559,20 +614,17 @@ void Transform_on_grid(const SupportTable& table, long double factor, GridValues
             const auto step = static_cast<std::size_t>(k % phase_block);
             const auto start =
                 static_cast<std::size_t>(phase_block) + static_cast<std::size_t>(k / phase_block);
-            out[k] = Sum_segments(table, line, omega, [&](int i) {
-                const long double wt = omega * tc[i];
-                long double s;
-                long double c;
+            for (int i = 1; i <= n; ++i) {
                 if (direct) {
-                    sincosl(wt, &s, &c);
+                    sincosl(omega * tc[i], &p[i].s, &p[i].c);
                 } else {
                     const GridPhases::Row& row = phases.rows[row_of[i]];
                     const std::complex<long double> e = Times(row[start], row[step]);
-                    s = e.imag();
-                    c = e.real();
+                    p[i].s = e.imag();
+                    p[i].c = e.real();
                 }
-                return End_point(s, c, wt);
-            });
+            }
+            out[k] = sums.At(omega, p);
         }
     });
 }

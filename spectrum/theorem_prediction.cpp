@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "spectrum/theorem_prediction.h"
 
+#include <cassert>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -30,29 +31,24 @@ std::string_view Theorem_formula(TableOperationKind kind)
     return {};
 }
 
-namespace {
-
-// The table with its vertical edges as true jumps: the computing times are the entered ones, so
-// a jump is a segment of zero length, which adds nothing. Compute_spectrum's 4e-12 s ramps keep
-// their width when the pulse is stretched and sit off-centre where three times are equal, which
-// would move the new spectrum against the theorem by about 1e-12 of its peak.
+// Compute_spectrum's 4e-12 s ramps keep their width when the pulse is stretched and sit
+// off-centre where three times are equal, which would move the new spectrum against the theorem
+// by about 1e-12 of its peak.
 SupportTable With_true_jumps(SupportTable table)
 {
     for (int i = 1; i <= table.nstuetz; ++i) table.t_calc[i] = table.t[i];
     return table;
 }
 
-}  // namespace
-
-void Predict_spectrum(const SupportTable& before_table, const TableOperation& op,
-                      const SupportTable& after_table, bool linear_scale, TheoremPrediction& out)
+void Predict_values(const SupportTable& before_table, const TableOperation& op, bool linear_scale,
+                    TheoremPrediction& out)
 {
     const SupportTable before = With_true_jumps(before_table);
-    const SupportTable after = With_true_jumps(after_table);
     out.kind = op.kind;
+    out.deviation = std::numeric_limits<long double>::quiet_NaN();
     GridWorkers& workers = Shared_grid_workers();
-    // A gain keeps the times and a mirror negates them: the new table's phases are the old.
-    GridPhases phases;
+    GridPhases& phases = out.phases;
+    phases = {};
     GridValues& v = out.values;
     switch (op.kind) {
     case TableOperationKind::shift: {
@@ -75,9 +71,13 @@ void Predict_spectrum(const SupportTable& before_table, const TableOperation& op
         break;
     }
     Spectrum_from_values(v, linear_scale, out.spectrum);
+}
 
+void Measure_deviation(const SupportTable& after_table, TheoremPrediction& out)
+{
+    const SupportTable after = With_true_jumps(after_table);
     const auto now = std::make_unique<GridValues>();
-    Transform_on_grid(after, 1.0L, *now, workers, phases);
+    Transform_on_grid(after, 1.0L, *now, Shared_grid_workers(), out.phases);
     // Squared magnitudes, the square roots taken once (no overflow: |U| is at most 2 V s).
     const auto squared = [](const std::complex<long double>& z) {
         return z.real() * z.real() + z.imag() * z.imag();
@@ -86,7 +86,7 @@ void Predict_spectrum(const SupportTable& before_table, const TableOperation& op
     long double difference = 0.0L;
     for (int k = 1; k <= n_omega; ++k) {
         largest = std::fmax(largest, squared((*now)[k]));
-        difference = std::fmax(difference, squared(v[k] - (*now)[k]));
+        difference = std::fmax(difference, squared(out.values[k] - (*now)[k]));
     }
     if (largest > 0) {
         out.deviation = std::sqrt(difference / largest);
@@ -95,8 +95,16 @@ void Predict_spectrum(const SupportTable& before_table, const TableOperation& op
     }
 }
 
+void Predict_spectrum(const SupportTable& before, const TableOperation& op,
+                      const SupportTable& after, bool linear_scale, TheoremPrediction& out)
+{
+    Predict_values(before, op, linear_scale, out);
+    Measure_deviation(after, out);
+}
+
 std::string Prediction_line(const TheoremPrediction& prediction)
 {
+    assert(!std::isnan(prediction.deviation));
     return std::string(Theorem_name(prediction.kind)) + ": " +
            std::string(Theorem_formula(prediction.kind)) + "   gr\u00f6\u00dfte Abweichung " +
            Format_sci(prediction.deviation) + " \u00b7 |U|max";

@@ -16,9 +16,10 @@ class GridWorkers;
 using GridValues = OneBased<std::complex<long double>, n_omega>;
 
 // U(omega) = integral of U(t) exp(-j omega t) dt of the polyline (t_calc[i], u[i]) at any
-// angular frequency omega in rad/s, V s, without the zero clamp: the segment integrals of
-// Compute_spectrum (the closed form, or the series around the midpoint where |omega| times the
-// half length is below 0.125), sin and cos by sincosl. The area for |omega| < 1e-10.
+// angular frequency omega in rad/s, V s, without the zero clamp: segment by segment in closed
+// form, as the antiderivative exp(-j omega t) (j U(t) / omega + slope / omega^2) at its ends
+// gathered point by point, or by Compute_spectrum's series around the midpoint where |omega|
+// times the half length is below 0.125; sin and cos by sincosl. The area for |omega| < 1e-10.
 std::complex<long double> Transform_at(const SupportTable& table, long double omega);
 
 // exp(j p omega_k) for the products p = factor * t_calc[i] of a transform, in two factors each:

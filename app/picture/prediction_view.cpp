@@ -54,13 +54,23 @@ QRegion PredictionView::Set_shown(const ShownPicture& shown)
     if (operation_ && !Same_points(operation_->after, shown.table)) operation_.reset();
     if (!operation_) {
         prediction_.reset();
-    } else if (!prediction_ || predicted_linear_ != shown.display.linear_scale) {
+    } else if (!prediction_) {
         prediction_.emplace();
         predicted_linear_ = shown.display.linear_scale;
-        Predict_spectrum(operation_->before, operation_->op, operation_->after, predicted_linear_,
-                         *prediction_);
+        Predict_values(operation_->before, operation_->op, predicted_linear_, *prediction_);
+    } else if (predicted_linear_ != shown.display.linear_scale) {
+        // The other scale: the same values, normalised again.
+        predicted_linear_ = shown.display.linear_scale;
+        Spectrum_from_values(prediction_->values, predicted_linear_, prediction_->spectrum);
     }
     return was_shown || Shown() ? Area() : QRegion();
+}
+
+QRegion PredictionView::Measure_deviation()
+{
+    if (!operation_ || !prediction_ || !std::isnan(prediction_->deviation)) return {};
+    ::Measure_deviation(operation_->after, *prediction_);
+    return Shown() ? QRegion(Line_box()) : QRegion();
 }
 
 QRegion PredictionView::Clear()
@@ -79,14 +89,14 @@ QRegion PredictionView::Set_enabled(bool on)
 
 QString PredictionView::Line() const
 {
-    if (!Shown()) return {};
+    if (!Shown() || std::isnan(prediction_->deviation)) return {};
     return QStringLiteral("Vorhersage (gestrichelt) nach dem ") +
            QString::fromStdString(Prediction_line(*prediction_));
 }
 
 QRect PredictionView::Line_box() const
 {
-    if (!Shown()) return {};
+    if (Line().isEmpty()) return {};
     // Right-aligned under the spectrum diagrams, in the strip below the picture's frames.
     const QFontMetrics metrics(Readout_font());
     const int width = metrics.horizontalAdvance(Line()) + 1;
@@ -123,6 +133,6 @@ void PredictionView::Paint(QPainter& painter) const
     painter.setPen(Colour_of(shown_->display.draw_colour));
     painter.setFont(Readout_font());
     const QRect box = Line_box();
-    painter.drawText(box.left(), box.top() + QFontMetrics(painter.font()).ascent(), Line());
+    if (!box.isEmpty()) painter.drawText(box.left(), box.top() + QFontMetrics(painter.font()).ascent(), Line());
     painter.restore();
 }

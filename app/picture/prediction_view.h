@@ -3,6 +3,7 @@
 // spectrum diagrams, and a line naming the theorem and how well it held.
 #pragma once
 
+#include <cmath>
 #include <optional>
 
 #include <QRegion>
@@ -20,14 +21,20 @@ public:
     void Set_operation(const SupportTable& before, const TableOperation& op, const SupportTable& after);
     // The picture now shows this: the prediction stays while it shows the table after the
     // operation (computed for its scale), and goes with any other table. Returns the region to
-    // repaint.
+    // repaint. The new table's own transform, for the line, waits for Measure_deviation.
     QRegion Set_shown(const ShownPicture& shown);
+    // The prediction's curves are shown and the line waits for its deviation.
+    bool Deviation_pending() const { return Shown() && std::isnan(prediction_->deviation); }
+    // Compares the prediction with the new table's spectrum, once the picture shows (the
+    // second transform would cost the redraw as much again). Returns the line's region.
+    QRegion Measure_deviation();
     QRegion Clear();
     // "Vorhersage zeigen". Returns the region to repaint.
     QRegion Set_enabled(bool on);
 
     bool Shown() const { return enabled_ && shown_ != nullptr && prediction_.has_value(); }
     const TheoremPrediction* Prediction() const { return prediction_ ? &*prediction_ : nullptr; }
+    // Empty until the deviation is measured.
     QString Line() const;
     // Where the line is printed: the strip below the diagrams.
     QRect Line_box() const;

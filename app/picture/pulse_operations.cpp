@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QInputDialog>
 #include <QMenu>
+#include <QTimer>
 
 #include "app/dialogs/message_box.h"
 #include "app/picture/picture_widget.h"
@@ -95,8 +96,14 @@ PulseOperations::PulseOperations(PictureWidget& picture, PulseOperationsHost hos
 
     connect(&picture, &PictureWidget::Cleared, this, [this] { Update(prediction_.Clear()); });
     connect(&picture, &PictureWidget::Drawn, this, [this] { Update(prediction_.Set_shown(picture_.Shown())); });
-    connect(&picture, &PictureWidget::Painting_curves, this,
-            [this](QPainter& painter) { prediction_.Paint(painter); });
+    connect(&picture, &PictureWidget::Painting_curves, this, [this](QPainter& painter) {
+        prediction_.Paint(painter);
+        // The line's deviation once the curves are on the screen, so that the redraw stays short
+        // (a later call finds it measured and does nothing).
+        if (prediction_.Deviation_pending()) {
+            QTimer::singleShot(0, this, [this] { Update(prediction_.Measure_deviation()); });
+        }
+    });
 }
 
 void PulseOperations::Ask_and_apply(TableOperationKind kind)

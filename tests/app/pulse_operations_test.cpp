@@ -50,14 +50,14 @@ protected:
 
     QImage Screen() { return form->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
-    // Pixels of the spectrum side and the strip below it where the screen differs from the
-    // picture, the scale switch lying over it left out.
-    int Painted_over()
+    // Pixels of area (the spectrum side and the strip below it) where the screen differs from
+    // the picture, the scale switch lying over it left out.
+    int Painted_over(const QRegion& area = PredictionView::Area())
     {
         const QImage screen = Screen();
         const QRect scale_switch = form->RGlinear->geometry();
         int n = 0;
-        for (const QRect& r : PredictionView::Area())
+        for (const QRect& r : area)
             for (int y = r.top(); y <= r.bottom(); ++y)
                 for (int x = r.left(); x <= r.right(); ++x)
                     if (!scale_switch.contains(x, y))
@@ -98,16 +98,24 @@ TEST_F(PulseOperationsTest, EachOperationIsOneStepWithItsPrediction)
             EXPECT_EQ(form->CBwahl->currentIndex(), -1);
             EXPECT_EQ(form->Picture(), Expected_picture_of(expected, form->Display()));
 
+            // The dashed curves come with the picture, the line with its deviation once the
+            // picture is on the screen.
             const PredictionView& prediction = operations.Prediction();
             ASSERT_TRUE(prediction.Shown());
+            EXPECT_TRUE(prediction.Line().isEmpty()) << "the redraw measured the deviation";
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !prediction.Line().isEmpty(); }, 10000));
             EXPECT_LT(prediction.Prediction()->deviation, 1e-12L);
             EXPECT_TRUE(prediction.Line().contains(QString::fromUtf8(c.theorem))) << prediction.Line().toStdString();
             EXPECT_GT(Painted_over(), 500);
+            EXPECT_GT(Painted_over(prediction.Line_box()), 50) << "the line is not on the screen";
 
-            // The scale switch keeps the prediction, in the new scale.
+            // The scale switch keeps the prediction and its line, in the new scale (the peak
+            // in dB as the new spectrum has it).
             QTest::mouseClick(form->RGlinear->Button(1), Qt::LeftButton, {}, QPoint(4, 8));
             EXPECT_TRUE(prediction.Shown());
+            EXPECT_FALSE(prediction.Line().isEmpty());
             EXPECT_LT(prediction.Prediction()->deviation, 1e-12L);
+            EXPECT_NEAR(prediction.Prediction()->spectrum.U_abs_max, form->Current_spectrum().U_abs_max, 1e-9L);
             QTest::mouseClick(form->RGlinear->Button(0), Qt::LeftButton, {}, QPoint(4, 8));
 
             // One step back is the table before, and the prediction goes with the change. (An

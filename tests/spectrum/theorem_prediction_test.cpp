@@ -138,14 +138,16 @@ TEST(TransformAt, MatchesQuadruplePrecisionOffTheGrid)
 }
 
 // Transform_on_grid at scaled grids against quadruple precision (every point around 0 Hz, where
-// sin and cos switch to sincosl, every seventh elsewhere), and U(-f) as the exact conjugate of
-// U(f) at every point.
+// sin and cos switch to sincosl, every seventh elsewhere), on the tables with their 4e-12 s
+// ramps and with true jumps, and U(-f) as the exact conjugate of U(f) at every point.
 TEST(TransformOnGrid, MatchesQuadruplePrecisionAtEveryScaledPoint)
 {
     auto values = std::make_unique<GridValues>();
     auto mirrored = std::make_unique<GridValues>();
     const long double factors[] = {1.0L, -1.0L, 0.37L, 2.9L, 1e-3L};
-    for (const SupportTable& table : Sample_tables(10)) {
+    std::vector<SupportTable> tables = Sample_tables(10);
+    for (const SupportTable& table : Sample_tables(10)) tables.push_back(With_true_jumps(table));
+    for (const SupportTable& table : tables) {
         for (const long double factor : factors) {
             SCOPED_TRACE(static_cast<double>(factor));
             Transform_on_grid(table, factor, *values);
