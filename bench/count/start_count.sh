@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Instructions a program executes from its start until its window is on the screen, counted by
 # callgrind (repeatable on a busy machine, unlike times). Runs under a virtual X display with a
 # session bus: without one, Qt forks to look for dbus-launch, which under valgrind stalls the
