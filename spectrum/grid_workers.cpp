@@ -36,47 +36,74 @@ void GridWorkers::Run(int count, const RangeBody& body)
         if (count > 0) body(1, count);
         return;
     }
+    const int range_size = std::max(1, count / (Threads() * ranges_per_thread));
+    const auto ranges = static_cast<std::uint32_t>((count + range_size - 1) / range_size);
+    if (ranges == 0) return;
+    Job job{};
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         body_ = &body;
         count_ = count;
-        range_size_ = std::max(1, count / (Threads() * ranges_per_thread));
-        next_range_.store(0, std::memory_order_relaxed);
-        busy_ = static_cast<int>(workers_.size());
-        ++generation_;
+        range_size_ = range_size;
+        ranges_ = ranges;
+        ranges_done_ = 0;
+        ++job_;
+        next_range_.store(std::uint64_t{job_} << 32, std::memory_order_relaxed);
+        job = Current_job();
     }
-    wake_.notify_all();
-    Take_ranges();
+    // One range needs no second thread.
+    if (ranges > 1) wake_.notify_all();
+    const std::uint32_t mine = Take_ranges(job);
     std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [this] { return busy_ == 0; });
+    ranges_done_ += mine;
+    // Only ranges a worker has taken are waited for: once the caller has taken the rest, a
+    // worker still waking up is not waited for.
+    done_.wait(lock, [this] { return ranges_done_ == ranges_; });
     body_ = nullptr;
+}
+
+GridWorkers::Job GridWorkers::Current_job() const
+{
+    return {job_, body_, count_, range_size_, ranges_};
 }
 
 void GridWorkers::Work_loop()
 {
-    std::uint64_t seen = 0;
+    std::uint32_t seen = 0;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+        wake_.wait(lock, [&] { return stop_ || job_ != seen; });
         if (stop_) return;
-        seen = generation_;
+        seen = job_;
+        // A job that is already over has no range left, so its body (gone by now) is not called.
+        const Job job = Current_job();
         lock.unlock();
-        Take_ranges();
+        const std::uint32_t done = Take_ranges(job);
         lock.lock();
-        if (--busy_ == 0) done_.notify_one();
+        if (done == 0) continue;
+        ranges_done_ += done;
+        if (ranges_done_ == ranges_) done_.notify_one();
     }
 }
 
-void GridWorkers::Take_ranges()
+std::uint32_t GridWorkers::Take_ranges(const Job& job)
 {
-    // body_, count_ and range_size_ were written under mutex_ before the job was handed out
-    // and stay fixed until every thread has reported back.
+    std::uint32_t done = 0;
+    std::uint64_t next = next_range_.load(std::memory_order_relaxed);
     for (;;) {
-        const int r = next_range_.fetch_add(1, std::memory_order_relaxed);
-        const long long first = static_cast<long long>(r) * range_size_ + 1;
-        if (first > count_) return;
-        const int last = static_cast<int>(std::min<long long>(first + range_size_ - 1, count_));
-        (*body_)(static_cast<int>(first), last);
+        // Claim the next range of this job, if the job is still the current one and has one.
+        std::uint32_t r = 0;
+        for (;;) {
+            if (static_cast<std::uint32_t>(next >> 32) != job.number) return done;
+            r = static_cast<std::uint32_t>(next);
+            if (r >= job.ranges) return done;
+            if (next_range_.compare_exchange_weak(next, next + 1, std::memory_order_relaxed)) break;
+        }
+        const long long first = static_cast<long long>(r) * job.range_size + 1;
+        const int last = static_cast<int>(std::min<long long>(first + job.range_size - 1, job.count));
+        (*job.body)(static_cast<int>(first), last);
+        ++done;
+        next = next_range_.load(std::memory_order_relaxed);
     }
 }
 

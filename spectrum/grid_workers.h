@@ -13,6 +13,8 @@
 // A fixed set of threads, started once, that run one job at a time: the 1-based points
 // 1..count are cut into ranges, and each thread (the caller's included) takes the next free
 // range until none is left. Which thread computes a point never changes what it computes.
+// The caller waits only for ranges taken: a worker that wakes after the caller has taken
+// every range finds nothing left, and the job is done without it.
 class GridWorkers {
 public:
     // Range handler: computes points first..last (1-based, inclusive).
@@ -33,9 +35,19 @@ public:
     int Threads() const { return static_cast<int>(workers_.size()) + 1; }
 
 private:
+    // One job as a thread sees it when it joins.
+    struct Job {
+        std::uint32_t number;
+        const RangeBody* body;
+        int count;
+        int range_size;
+        std::uint32_t ranges;
+    };
+
     void Work_loop();
-    // Takes ranges of the current job until none is left.
-    void Take_ranges();
+    Job Current_job() const;  // call with mutex_ held
+    // Takes ranges of job until none is left; returns how many it computed.
+    std::uint32_t Take_ranges(const Job& job);
 
     std::mutex run_mutex_;  // one job at a time
     std::mutex mutex_;      // guards the fields below up to next_range_
@@ -44,10 +56,13 @@ private:
     const RangeBody* body_ = nullptr;
     int count_ = 0;
     int range_size_ = 1;
-    std::uint64_t generation_ = 0;  // counts the jobs handed out
-    int busy_ = 0;                  // workers still on the current job
+    std::uint32_t job_ = 0;          // counts the jobs handed out
+    std::uint32_t ranges_ = 0;       // ranges of the current job
+    std::uint32_t ranges_done_ = 0;  // of those, computed and reported
     bool stop_ = false;
-    std::atomic<int> next_range_{0};
+    // The current job's number (high half) and its next free range (low half): a thread that
+    // comes late for one job can take no range of the next.
+    std::atomic<std::uint64_t> next_range_{0};
     std::vector<std::thread> workers_;
 };
 

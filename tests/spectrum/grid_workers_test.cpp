@@ -2,6 +2,7 @@
 #include "spectrum/grid_workers.h"
 
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <random>
 #include <thread>
@@ -73,6 +74,49 @@ TEST(GridWorkers, CallersFromSeveralThreadsAreServedInTurn)
     }
     for (std::thread& t : callers) t.join();
     for (long long s : sums) EXPECT_EQ(s, 50LL * 500500);
+}
+
+// Many short jobs in a row, most of them over before a worker is awake: a worker that comes
+// late for a job takes nothing of it nor of the next one. Every point is computed once, by its
+// own job, while that job runs (the bodies are kept, so that a late call would be counted
+// rather than undefined).
+TEST(GridWorkers, LateWorkersTakeNothingOfLaterJobs)
+{
+    constexpr int jobs = 10000;
+    std::vector<std::atomic<bool>> over(jobs);
+    std::vector<std::atomic<int>> points(jobs);
+    std::vector<std::atomic<long long>> sums(jobs);
+    std::atomic<int> late_calls{0};
+    std::deque<GridWorkers::RangeBody> bodies;
+    {
+        GridWorkers workers(3);
+        for (int j = 0; j < jobs; ++j) {
+            const auto uj = static_cast<std::size_t>(j);
+            // From one range to many: the long jobs keep the workers busy, the short ones are
+            // often over before a worker wakes for them.
+            const int count = j % 5 == 4 ? 400 : 1 + (j % 5) * 5;
+            bodies.emplace_back([&, uj](int first, int last) {
+                if (over[uj]) ++late_calls;
+                for (int k = first; k <= last; ++k) {
+                    // A little work per point, so that a range takes a moment.
+                    volatile int spin = 0;
+                    for (int w = 0; w < 200; ++w) spin = spin + w;
+                    ++points[uj];
+                    sums[uj] += k;
+                }
+            });
+            workers.Run(count, bodies.back());
+            over[uj] = true;
+            const int computed = points[uj];
+            const long long sum = sums[uj];
+            if (computed != count || sum != count * (count + 1LL) / 2) {
+                ADD_FAILURE() << "job " << j << " of " << count << " points: " << computed
+                              << " computed, their numbers add up to " << sum;
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(late_calls, 0);
 }
 
 // The spectrum on several threads is the single-thread one, bit for bit: all 15 functions and
