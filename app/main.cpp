@@ -40,7 +40,7 @@ int main(int argc, char** argv)
     Catch_display_failure(true);
     QApplication app(argc, argv);
     Catch_display_failure(false);
-    Set_desktop_identity();
+    Set_desktop_names();
     // QApplication has set the user's locale; numbers keep the point as decimal separator.
     std::setlocale(LC_NUMERIC, "C");
     // Qt's own dialogs (the file dialog, the edits' context menus) speak German like the rest
@@ -55,6 +55,7 @@ int main(int argc, char** argv)
     // mirafeld FILE.puls: the pulse file opens after the start-up picture.
     if (const QStringList arguments = QApplication::arguments(); arguments.size() > 1)
         Form1.Open_at_start(arguments.at(1));
+    Set_window_icon_after_first_paint(Form1.Picture_widget());
     Form1.show();
     // The main form starts as the active window (its first activation opens the file given),
     // also where no window manager hands out the focus.

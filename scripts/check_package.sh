@@ -150,12 +150,13 @@ lintian --fail-on error --display-info --suppress-tags-from-file /dev/null "$deb
   fail "lintian finds the programs not hardened or with unneeded sections"
 
 step "window class and icon on an X display"
-# No window manager: the window is found by its title, its properties read with xprop.
+# No window manager: the window is found by its title, its properties read with xprop. The
+# icon follows the first picture: wait for it too.
 props=$(xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '
   "$1" & pid=$!
-  for _ in $(seq 200); do
+  for _ in $(seq 300); do
     window=$(xwininfo -root -tree | awk "/MIRAFELD/ { print \$1; exit }")
-    [ -n "$window" ] && break
+    [ -n "$window" ] && xprop -id "$window" _NET_WM_ICON | grep -aq "Icon" && break
     sleep 0.1
   done
   [ -n "$window" ] && xprop -id "$window" WM_CLASS _NET_WM_ICON | grep -a "^[A-Z_]"
