@@ -193,6 +193,15 @@ QLineEdit* TForm1::New_edit(const char* name, int x, int y, int width)
     return edit;
 }
 
+TForm1::~TForm1()
+{
+    // The controls and helpers reach the table, the history and the spectrum cache through
+    // this form. Left to QWidget they would go after those members, and the window's
+    // deactivation on its way out would still end a drag under way into the freed history.
+    // Deleted here, in the order QWidget would delete them, they go while all is whole.
+    while (!children().isEmpty()) delete children().constFirst();
+}
+
 bool TForm1::event(QEvent* event)
 {
     // The program starts when the window is first shown, before it is on the screen, so that

@@ -40,6 +40,8 @@ class TForm1 : public QWidget {
 public:
     // Builds every control at its designed place; the table is filled when first shown.
     explicit TForm1(QWidget* parent = nullptr);
+    // The controls go first, while the form they call back into is whole.
+    ~TForm1() override;
 
     // Start-up: size and centred position, caption, predefined function 1, first picture.
     // Runs once, when the window is first shown (or first activated, should that come first).

@@ -674,4 +674,33 @@ TEST_F(PointDragTest, TableChangeUnderADragEndsIt)
     }
 }
 
+// The window destroyed in the middle of an action: what ends with it (the drag ends when the
+// window loses its activation on the way out) must not reach the form's table, history or
+// cache once they are gone. The sanitizer build reports any such use of freed memory.
+TEST_F(PointDragTest, WindowDestroyedInTheMiddleOfAnAction)
+{
+    const SupportTable start = Table_of({-0.6L, -0.3L, 0.0L, 0.3L, 0.6L}, {0, 0.5L, 0.8L, 0.2L, 0});
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {
+        {"point held and moved", [&] { Grab_and_move(3, 0.1L, -0.5L); }},
+        {"point held", [&] { Press(Marker(form->Table(), 3)); }},
+        {"value typed, not confirmed",
+         [&] {
+             form->Eu[2]->setFocus(Qt::OtherFocusReason);
+             QTest::keyClicks(form->Eu[2], QStringLiteral("0.3"));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(Open_form(form));
+        drag = form->findChild<PointDrag*>(QStringLiteral("PointDrag"));
+        Show(start);
+        c.act();
+        form.reset();
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
 }  // namespace
