@@ -6,8 +6,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build}
 shift || true
-launcher=()
-# Where ccache is installed (a developer's machine), rebuilds in several build folders share it.
-if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="${MIRAFELD_BUILD_TYPE:-RelWithDebInfo}" "${launcher[@]}" "$@" >/dev/null
+source scripts/compiler_cache.sh
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="${MIRAFELD_BUILD_TYPE:-RelWithDebInfo}" "${compiler_launcher[@]}" "$@" >/dev/null
 cmake --build "$dir"

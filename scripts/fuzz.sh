@@ -10,10 +10,9 @@ cd "$(dirname "$0")/.."
 dir=${1:-build-fuzz}
 seconds=${2:-20}
 
-launcher=()
-if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+source scripts/compiler_cache.sh
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="${MIRAFELD_BUILD_TYPE:-RelWithDebInfo}" -DCMAKE_CXX_COMPILER=clang++ \
-  -DMIRAFELD_FUZZ=ON "${launcher[@]}" >/dev/null
+  -DMIRAFELD_FUZZ=ON "${compiler_launcher[@]}" >/dev/null
 cmake --build "$dir" >/dev/null
 
 work=$(mktemp -d)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The GUI monkey (tests/app/gui_monkey.cpp) on the real window of the build in DIR (default
+# The GUI monkey (tests/app/form/gui_monkey.cpp) on the real window of the build in DIR (default
 # build-asan/, the sanitizer build), offscreen: EVENTS seeded random events (default 5000)
 # with seed SEED (default 1). Exits non-zero on a broken invariant (the seed and the last
 # events are printed) or a sanitizer report.

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package as a distribution does, in DIR (default build-deb/, without tests):
-# compiler and linker flags from dpkg-buildflags with all hardening on (bindnow, fortify, stack
-# protector, PIE), programs stripped, and reproducible bytes: SOURCE_DATE_EPOCH from the commit
-# (or, in a release tarball, the release date) clamps every file time in the package. With
-# --clean the build folder's outputs are removed first, so everything is built again (compiles
-# come from ccache where it is installed). Prints the package's path.
+# the product's flags (scripts/product_flags.sh: dpkg-buildflags with all hardening on), programs
+# stripped, and reproducible bytes: SOURCE_DATE_EPOCH from the commit (or, in a release
+# tarball, the release date) clamps every file time in the package. With --clean the build
+# folder's outputs are removed first, so everything is built again (compiles come from ccache
+# where it is installed, from the test command's build/ too). Prints the package's path.
 #   bash scripts/package.sh [--clean] [DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,16 +22,9 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   fi
 fi
 export SOURCE_DATE_EPOCH
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-# dpkg-buildflags maps this folder to "." in what the compiler writes (-ffile-prefix-map).
-cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
-ldflags=$(dpkg-buildflags --get LDFLAGS)
-
-launcher=()
-if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
-  -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
-  -DCMAKE_STRIP="$PWD/packaging/strip.sh" "${launcher[@]}" >/dev/null
+source scripts/product_flags.sh
+source scripts/compiler_cache.sh
+cmake -S . -B "$dir" -G Ninja -DBUILD_TESTING=OFF "${product_flags[@]}" "${compiler_launcher[@]}" >/dev/null
 if [ $clean -eq 1 ]; then cmake --build "$dir" --target clean >/dev/null; fi
 cmake --build "$dir" >/dev/null
 

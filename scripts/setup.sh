@@ -17,8 +17,9 @@ if [ "${1:-}" = "--test" ]; then
              dpkg-dev file desktop-file-utils appstream lintian man-db git
              # the MIME type of pulse files: its database and an XML check
              shared-mime-info libxml2-utils
-             # the fuzz targets, clang-tidy and clang-format (scripts/fuzz.sh, scripts/tidy.sh)
-             clang libclang-rt-14-dev clang-tidy clang-format)
+             # the fuzz targets, clang-tidy with its record of passed sources, and clang-format
+             # (scripts/fuzz.sh, scripts/tidy.sh, scripts/tidy_cache.py)
+             clang libclang-rt-14-dev clang-tidy clang-format python3)
 fi
 
 sudo_cmd=()

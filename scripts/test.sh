@@ -6,7 +6,9 @@
 # Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+SECONDS=0
 bash scripts/setup.sh --test
+echo "-- setup took ${SECONDS} s"
 
 export XDG_RUNTIME_DIR="$(mktemp -d)"
 jobs=$(nproc)
@@ -23,19 +25,45 @@ run_tests() {
   done
 }
 
-bash scripts/build.sh build
-run_tests build de_DE.UTF-8 C
-bash scripts/check_package.sh build
-bash scripts/tsan.sh
+# timed NAME COMMAND...: COMMAND, then how long it took.
+timed() {
+  local name=$1 start=$SECONDS
+  shift
+  "$@"
+  local took=$((SECONDS - start))
+  printf -- '-- %s took %d:%02d\n' "$name" $((took / 60)) $((took % 60))
+}
 
-bash scripts/build.sh build-asan -DMIRAFELD_SANITIZE=ON -DMIRAFELD_TEST_PER_BINARY=ON
+# The tests are built with the product's flags, so the package check's builds find every
+# compile of the program in ccache.
+source scripts/product_flags.sh
+timed "build" bash scripts/build.sh build "${product_flags[@]}"
+# clang-tidy needs only the build's compile commands and generated files: it runs beside the
+# steps below at the lowest priority, on the processor time they leave (test programs waiting
+# for their windows, the single-threaded monkey and fuzzers), and is waited for at the end.
+tidy_log=$(mktemp)
+setsid nice -n 19 bash -c 'bash scripts/tidy.sh build && echo "-- clang-tidy done after $SECONDS s"' \
+  >"$tidy_log" 2>&1 &
+tidy_pid=$!
+trap 'kill -- -"$tidy_pid" 2>/dev/null || true' EXIT
+
+timed "tests (German and C)" run_tests build de_DE.UTF-8 C
+timed "package check" bash scripts/check_package.sh build
+timed "ThreadSanitizer" bash scripts/tsan.sh
+
+timed "sanitizer build" bash scripts/build.sh build-asan -DMIRAFELD_SANITIZE=ON -DMIRAFELD_TEST_PER_BINARY=ON
 # Any sanitizer report fails the test it happens in, a leak in our code included
 # (scripts/lsan.supp names the third-party caches that live until the process ends).
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-run_tests build-asan de_DE.UTF-8
-bash scripts/monkey.sh build-asan
-bash scripts/fuzz.sh build-fuzz
-bash scripts/tidy.sh build
-echo "All tests passed."
+timed "sanitizer tests" run_tests build-asan de_DE.UTF-8
+timed "GUI monkey" bash scripts/monkey.sh build-asan
+timed "fuzzing" bash scripts/fuzz.sh build-fuzz
+tidy_status=0
+waited=$SECONDS
+wait "$tidy_pid" || tidy_status=$?
+echo "-- waited $((SECONDS - waited)) s for clang-tidy"
+cat "$tidy_log"
+[ "$tidy_status" -eq 0 ]
+echo "All tests passed after $((SECONDS / 60)):$(printf %02d $((SECONDS % 60)))."

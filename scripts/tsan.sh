@@ -5,10 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 targets=(spectrum_test grid_workers_test spectrum_diagrams_test form1_test point_drag_test)
-launcher=()
-if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+source scripts/compiler_cache.sh
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE="${MIRAFELD_BUILD_TYPE:-RelWithDebInfo}" -DMIRAFELD_TSAN=ON \
-  "${launcher[@]}" >/dev/null
+  "${compiler_launcher[@]}" >/dev/null
 cmake --build build-tsan --target "${targets[@]}"
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp"
 export QT_QPA_PLATFORM=offscreen

@@ -196,7 +196,10 @@ protected:
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         dir_ = pattern;
     }
-    void TearDown() override { std::system(("chmod -R u+rwx '" + dir_ + "'; rm -rf '" + dir_ + "'").c_str()); }
+    void TearDown() override
+    {
+        EXPECT_EQ(std::system(("chmod -R u+rwx '" + dir_ + "'; rm -rf '" + dir_ + "'").c_str()), 0);
+    }
 
     std::string Path(const std::string& name) const { return dir_ + "/" + name; }
     void Put(const std::string& name, const std::string& bytes) const { ::Put(Path(name), bytes); }

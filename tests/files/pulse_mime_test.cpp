@@ -33,7 +33,7 @@ protected:
         ::setenv("XDG_DATA_HOME", (folder_ + "/home").c_str(), 1);
         ::setenv("XDG_DATA_DIRS", (folder_ + ":/usr/share").c_str(), 1);
     }
-    static void TearDownTestSuite() { std::system(("rm -rf '" + folder_ + "'").c_str()); }
+    static void TearDownTestSuite() { EXPECT_EQ(std::system(("rm -rf '" + folder_ + "'").c_str()), 0); }
 
     static std::string folder_;
 };
