@@ -20,6 +20,7 @@
 #include "app/form/form1.h"
 #include "app/picture/point_drag.h"
 #include "bench/bench_tables.h"
+#include "tests/offscreen_screen.h"
 #include "timeplot/time_geometry.h"
 
 namespace {
@@ -128,7 +129,9 @@ BENCHMARK(BM_Redraw_all)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A screen of a desktop's size: on the platform's own 800 x 600 the window would be shown
+    // shrunk, after a box saying so.
+    Use_offscreen_screen(1280, 1024);
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     benchmark::Initialize(&argc, argv);

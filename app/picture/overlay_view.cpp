@@ -244,7 +244,13 @@ void OverlayView::Set_shown(const ShownPicture& shown)
         even_samples_[static_cast<std::size_t>(j)] = parts.even;
         odd_samples_[static_cast<std::size_t>(j)] = parts.odd;
     }
-    // The legend goes where it hides the least of U(t), which the explanation does not shade.
+    // Placing the legend costs about as much as drawing the picture: only while it is shown.
+    legend_box_ = explaining_ ? Place_legend() : QRect();
+}
+
+// The legend goes where it hides the least of U(t), which the explanation does not shade.
+QRect OverlayView::Place_legend() const
+{
     const TimeDiagram& signal = time_geometry::signal_diagram;
     std::array<long double, sample_count> pulse{};
     for (int j = 0; j < sample_count; ++j)
@@ -258,7 +264,7 @@ void OverlayView::Set_shown(const ShownPicture& shown)
         const time_geometry::PixelPoint p = time_geometry::Support_marker(shown_->table, i);
         keep_off << Marker_rect(p.x, p.y).adjusted(-2, -2, 2, 2);
     }
-    legend_box_ = Place_area_box(signal, Text_box_size(Legend_lines()), pulse, {}, 2, keep_off);
+    return Place_area_box(signal, Text_box_size(Legend_lines()), pulse, {}, 2, keep_off);
 }
 
 QRegion OverlayView::Clear()
@@ -280,6 +286,7 @@ QRegion OverlayView::Set_explaining(bool on)
 {
     const QRegion old = Covered();
     explaining_ = on;
+    legend_box_ = explaining_ && shown_ != nullptr ? Place_legend() : QRect();
     if (mode_ == Mode::spectrum) Build_spectrum_readout();
     return old + Covered();
 }

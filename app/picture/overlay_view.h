@@ -93,6 +93,7 @@ private:
     void Place_box(int cursor_x, int mouse_y, const QRect& area);
     void Paint_products(QPainter& painter) const;
     bool Explaining_now() const { return explaining_ && mode_ == Mode::spectrum; }
+    QRect Place_legend() const;
 
     const ShownPicture* shown_ = nullptr;  // null while nothing is shown
     // U_g and U_u at the sample times of the part diagrams' columns.
@@ -113,5 +114,5 @@ private:
     long double area_im_ = 0.0L;
     int area_k_ = 0;  // grid point of the areas above
     std::array<QRect, 2> area_boxes_;
-    QRect legend_box_;  // placed off the U(t) curve of the table shown
+    QRect legend_box_;  // placed off the U(t) curve of the table shown, while explaining
 };
