@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include <QApplication>
@@ -124,6 +125,21 @@ void BM_Redraw_all(benchmark::State& state)
     for (auto _ : state) w.form.Redraw_all();
 }
 BENCHMARK(BM_Redraw_all)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The same redraw after the program has been idle as long as between two moves a frame apart:
+// what the first redraw after a pause costs on this machine, against the warm one above.
+void BM_Redraw_all_after_pause(benchmark::State& state)
+{
+    Window w;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        std::this_thread::sleep_for(std::chrono::microseconds(16667));
+        clock.start();
+        w.form.Redraw_all();
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+    }
+}
+BENCHMARK(BM_Redraw_all_after_pause)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
