@@ -329,7 +329,8 @@ TEST_F(PictureKeysTest, MenuKeyOpensTheMenuAndTheKeyList)
         control->setFocus(Qt::OtherFocusReason);
         const Opened menu = Close_what_opens([&] { QTest::keyClick(control, Qt::Key_Menu); });
         EXPECT_EQ(menu.name, QStringLiteral("PictureMenu")) << control->objectName().toStdString();
-        EXPECT_EQ(QApplication::focusWidget(), control);
+        // The window's focus: the offscreen platform may leave no window active after a popup.
+        EXPECT_EQ(form->focusWidget(), control);
     }
     auto* menu = form->findChild<QMenu*>(QStringLiteral("PictureMenu"));
     ASSERT_NE(menu, nullptr);

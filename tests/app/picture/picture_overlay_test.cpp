@@ -335,7 +335,10 @@ TEST_F(PictureOverlayTest, ShiftF10OpensTheMenuWithoutMovingTheFocus)
     ASSERT_TRUE(QTest::qWaitFor([&popup] { return !popup.isNull(); }, 5000));
     closer.stop();
     EXPECT_EQ(popup, QStringLiteral("PictureMenu"));
-    EXPECT_EQ(QApplication::focusWidget(), form->Et[2]);
+    // The window's focus stayed in the edit. (Whether the application's comes back at once
+    // depends on the platform: the offscreen one leaves no window active after a popup that
+    // became active before it closed, as it does on a busy machine.)
+    EXPECT_EQ(form->focusWidget(), form->Et[2]);
     EXPECT_TRUE(asked.empty());
 }
 
