@@ -18,11 +18,16 @@ double Picture_scale(double ratio)
     return std::clamp(ratio, 1.0, 8.0);
 }
 
-QRect Picture_area_at(double scale)
+QRect Scaled_rect(const QRect& rect, double scale)
 {
     const auto device = [scale](int v) { return static_cast<int>(std::lround(v * scale)); };
-    return {QPoint(device(picture_area.left()), device(picture_area.top())),
-            QPoint(device(picture_area.right() + 1) - 1, device(picture_area.bottom() + 1) - 1)};
+    return {QPoint(device(rect.left()), device(rect.top())),
+            QPoint(device(rect.right() + 1) - 1, device(rect.bottom() + 1) - 1)};
+}
+
+QRect Picture_area_at(double scale)
+{
+    return Scaled_rect(picture_area, scale);
 }
 
 void Paint_background(Canvas& canvas, const DisplayState& display, int width, int height)

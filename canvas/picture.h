@@ -20,8 +20,12 @@ QImage New_picture_image(const DisplayState& display, double scale = 1.0);
 // The canvas scale for a screen of device pixel ratio ratio: 1 up to 8.
 double Picture_scale(double ratio);
 
-// The device pixels picture_area covers in an image of that scale: client pixel x covers the
-// device pixels round(x scale) .. round((x + 1) scale) - 1 (the same in y).
+// The device pixels a rectangle of client pixels covers at that scale: client pixel x covers the
+// device pixels round(x scale) .. round((x + 1) scale) - 1 (the same in y), so rectangles that
+// touch stay touching.
+QRect Scaled_rect(const QRect& rect, double scale);
+
+// The device pixels picture_area covers in an image of that scale.
 QRect Picture_area_at(double scale);
 
 // The drawing half of clearing the picture: fills (0, 0)..(width - 1, height - 1) with the

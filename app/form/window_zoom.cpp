@@ -28,14 +28,6 @@ QSize Zoomed_client(double zoom)
             static_cast<int>(std::lround(client_height * zoom))};
 }
 
-// Edges rounded each on its own, so that controls side by side stay side by side.
-QRect Zoomed(const QRect& rect, double zoom)
-{
-    const auto at = [zoom](int v) { return static_cast<int>(std::lround(v * zoom)); };
-    return {QPoint(at(rect.left()), at(rect.top())),
-            QPoint(at(rect.right() + 1) - 1, at(rect.bottom() + 1) - 1)};
-}
-
 QFont Zoomed(const QFont& font, double zoom, int dpi)
 {
     // A point size may be fractional: 11 px at 1.5 are 16.5 px, not 17.
@@ -236,7 +228,7 @@ void WindowZoom::Apply(double zoom)
             placed.widget->setGeometry(placed.geometry);
             continue;
         }
-        const QRect zoomed = Zoomed(placed.geometry, zoom).translated(on_window ? offset : QPoint());
+        const QRect zoomed = Scaled_rect(placed.geometry, zoom).translated(on_window ? offset : QPoint());
         if (placed.sized_by_text) {
             placed.widget->move(zoomed.topLeft());
             placed.widget->adjustSize();

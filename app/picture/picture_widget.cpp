@@ -93,8 +93,8 @@ void PictureWidget::Set_drawn(const SupportTable& table, const DisplayState& dis
     shown_.table = table;
     shown_.display = display;
     emit Drawn();
-    // Drawn again while painting (another screen scale): the paint under way shows it.
-    if (!painting_) update();
+    // Drawn again for a new resolution: the paint under way, or the zoom's, shows it.
+    if (!refitting_) update();
 }
 
 bool PictureWidget::Fit_to_screen()
@@ -112,27 +112,33 @@ bool PictureWidget::Fit_to_screen()
     return true;
 }
 
+void PictureWidget::Refit()
+{
+    if (!Fit_to_screen()) return;
+    const QRect frame = window()->frameGeometry();
+    Paint_background(canvas_, shown_.display, frame.width(), frame.height());
+    refitting_ = true;
+    if (shown_.drawn) emit Needs_drawing();
+    refitting_ = false;
+}
+
 void PictureWidget::Set_zoom(double zoom, QPoint offset)
 {
     zoom_ = zoom;
     offset_ = offset;
-    if (Fit_to_screen()) {
-        const QRect frame = window()->frameGeometry();
-        Paint_background(canvas_, shown_.display, frame.width(), frame.height());
-        if (shown_.drawn) emit Needs_drawing();
-    }
+    Refit();
     update();
 }
 
 QPointF PictureWidget::To_client(QPointF at) const
 {
-    if (zoom_ == 1.0 && offset_.isNull()) return at;
+    if (Unzoomed()) return at;
     return (at - QPointF(offset_)) / zoom_;
 }
 
 QRect PictureWidget::From_client(const QRect& rect) const
 {
-    if (zoom_ == 1.0 && offset_.isNull()) return rect;
+    if (Unzoomed()) return rect;
     // Outward to whole pixels, so that a repaint covers all the zoomed area touches.
     const QRectF zoomed(QPointF(offset_) + QPointF(rect.topLeft()) * zoom_, QSizeF(rect.size()) * zoom_);
     return zoomed.toAlignedRect();
@@ -140,13 +146,13 @@ QRect PictureWidget::From_client(const QRect& rect) const
 
 QRect PictureWidget::To_client(const QRect& rect) const
 {
-    if (zoom_ == 1.0 && offset_.isNull()) return rect;
+    if (Unzoomed()) return rect;
     return QRectF(To_client(QPointF(rect.topLeft())), QSizeF(rect.size()) / zoom_).toAlignedRect();
 }
 
 void PictureWidget::Update_area(const QRegion& client_region)
 {
-    if (zoom_ == 1.0 && offset_.isNull()) {
+    if (Unzoomed()) {
         update(client_region);
         return;
     }
@@ -177,13 +183,7 @@ bool PictureWidget::event(QEvent* event)
 void PictureWidget::paintEvent(QPaintEvent* event)
 {
     // On a screen of another scale the same picture is drawn again at its resolution.
-    if (Fit_to_screen()) {
-        const QRect frame = window()->frameGeometry();
-        Paint_background(canvas_, shown_.display, frame.width(), frame.height());
-        painting_ = true;
-        if (shown_.drawn) emit Needs_drawing();
-        painting_ = false;
-    }
+    Refit();
     QPainter painter(this);
     const QRect image_area(offset_, image_.deviceIndependentSize().toSize());
     if (!image_area.contains(event->rect())) {
@@ -203,7 +203,7 @@ void PictureWidget::paintEvent(QPaintEvent* event)
         // Its device pixel ratio is the screen's: one image pixel on each screen pixel.
         painter.drawImage(offset_, image_);
     }
-    if (zoom_ != 1.0 || !offset_.isNull()) {
+    if (!Unzoomed()) {
         // What is painted over the picture is painted in client coordinates, at full resolution.
         painter.translate(offset_);
         painter.scale(zoom_, zoom_);
@@ -214,7 +214,7 @@ void PictureWidget::paintEvent(QPaintEvent* event)
 
 void PictureWidget::Emit_at_client(void (PictureWidget::*signal)(QMouseEvent*), QMouseEvent* event)
 {
-    if (zoom_ == 1.0 && offset_.isNull()) {
+    if (Unzoomed()) {
         emit(this->*signal)(event);
         return;
     }

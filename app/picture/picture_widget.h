@@ -112,11 +112,16 @@ protected:
 private:
     // The mouse event at client coordinates, its acceptance passed back.
     void Emit_at_client(void (PictureWidget::*signal)(QMouseEvent*), QMouseEvent* event);
+    // Makes the image anew and has the picture drawn into it when the resolution it needs (the
+    // screen's scale times the zoom) changed.
+    void Refit();
+    // Client and widget coordinates are the same.
+    bool Unzoomed() const { return zoom_ == 1.0 && offset_.isNull(); }
 
     QImage image_;
     Canvas canvas_;  // draws into image_
     ShownPicture shown_;
-    bool painting_ = false;  // in paintEvent, drawing the image anew
+    bool refitting_ = false;  // drawing the image anew for a new resolution
     double zoom_ = 1.0;
     QPoint offset_;
     double fitted_zoom_ = 1.0;  // the zoom the image was made for
