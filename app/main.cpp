@@ -13,6 +13,7 @@
 #include "app/desktop/command_line.h"
 #include "app/desktop/desktop_identity.h"
 #include "app/desktop/display_check.h"
+#include "app/desktop/font_configuration.h"
 #include "app/desktop/window_gone.h"
 #include "app/form/form1.h"
 
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
         print(err, stderr);
         if (status) return *status;
     }
+    EarlyFontConfiguration fonts;
     Catch_display_failure(true);
     QApplication app(argc, argv);
     Catch_display_failure(false);
@@ -51,6 +53,7 @@ int main(int argc, char** argv)
         QApplication::installTranslator(&qt_german);
     }
 
+    fonts.Wait();
     TForm1 Form1;
     // mirafeld FILE.puls: the pulse file opens after the start-up picture.
     if (const QStringList arguments = QApplication::arguments(); arguments.size() > 1)

@@ -8,7 +8,7 @@ set -euo pipefail
 
 # Building and running: compiler, CMake, Qt, GSL (the sine integral of the rebuilt pulse), the
 # font the pictures are laid out for, the icon sizes (rsvg-convert) and Qt's German dialogs.
-packages=(qt6-base-dev libgsl-dev ninja-build cmake g++ fonts-liberation2 librsvg2-bin qt6-translations-l10n)
+packages=(qt6-base-dev libgsl-dev libfontconfig-dev ninja-build cmake g++ fonts-liberation2 librsvg2-bin qt6-translations-l10n)
 if [ "${1:-}" = "--test" ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev ccache
              # the window tests on a virtual X display, and the German locale

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system's font configuration read on a second thread while the application starts.
 #pragma once
 
