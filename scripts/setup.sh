@@ -11,6 +11,8 @@ set -euo pipefail
 packages=(qt6-base-dev libgsl-dev libfontconfig-dev ninja-build cmake g++ fonts-liberation2 librsvg2-bin qt6-translations-l10n)
 if [ "${1:-}" = "--test" ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev ccache
+             # the linker of the test programs (tests/CMakeLists.txt)
+             lld
              # the window tests on a virtual X display, and the German locale
              xvfb xauth x11-utils locales
              # the Debian package and its checks (scripts/package.sh, scripts/check_package.sh)
