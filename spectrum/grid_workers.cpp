@@ -30,16 +30,20 @@ GridWorkers::~GridWorkers()
 
 void GridWorkers::Run(int count, const RangeBody& body)
 {
+    Start(count, body);
+    Finish();
+}
+
+void GridWorkers::Start(int count, const RangeBody& body)
+{
     assert(count >= 0);
-    const std::lock_guard<std::mutex> run(run_mutex_);
-    if (workers_.empty()) {
-        if (count > 0) body(1, count);
-        return;
-    }
+    run_mutex_.lock();
+    started_body_ = &body;
+    started_count_ = count;
+    started_ = Job{};
+    if (workers_.empty() || count == 0) return;
     const int range_size = std::max(1, count / (Threads() * ranges_per_thread));
     const auto ranges = static_cast<std::uint32_t>((count + range_size - 1) / range_size);
-    if (ranges == 0) return;
-    Job job{};
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         body_ = &body;
@@ -49,17 +53,29 @@ void GridWorkers::Run(int count, const RangeBody& body)
         ranges_done_ = 0;
         ++job_;
         next_range_.store(std::uint64_t{job_} << 32, std::memory_order_relaxed);
-        job = Current_job();
+        started_ = Current_job();
     }
     // One range needs no second thread.
     if (ranges > 1) wake_.notify_all();
-    const std::uint32_t mine = Take_ranges(job);
+}
+
+void GridWorkers::Finish()
+{
+    const std::unique_lock<std::mutex> run(run_mutex_, std::adopt_lock);
+    if (started_.ranges == 0) {
+        if (started_count_ > 0) (*started_body_)(1, started_count_);
+        started_body_ = nullptr;
+        return;
+    }
+    const std::uint32_t mine = Take_ranges(started_);
     std::unique_lock<std::mutex> lock(mutex_);
     ranges_done_ += mine;
     // Only ranges a worker has taken are waited for: once the caller has taken the rest, a
     // worker still waking up is not waited for.
     done_.wait(lock, [this] { return ranges_done_ == ranges_; });
     body_ = nullptr;
+    started_body_ = nullptr;
+    started_ = Job{};
 }
 
 GridWorkers::Job GridWorkers::Current_job() const

@@ -31,6 +31,14 @@ public:
     // several threads are served one after another.
     void Run(int count, const RangeBody& body);
 
+    // Run in two halves, so that the caller can do other work while the workers begin: Start
+    // hands the job to the workers and returns at once; Finish takes what is left in the
+    // caller and returns when every range is done. body must outlive Finish, and the caller
+    // must call Finish before it starts another job (a job of another thread waits for it).
+    // Without workers, Finish computes everything.
+    void Start(int count, const RangeBody& body);
+    void Finish();
+
     // Threads that share a job, the caller's included.
     int Threads() const { return static_cast<int>(workers_.size()) + 1; }
 
@@ -49,7 +57,11 @@ private:
     // Takes ranges of job until none is left; returns how many it computed.
     std::uint32_t Take_ranges(const Job& job);
 
-    std::mutex run_mutex_;  // one job at a time
+    std::mutex run_mutex_;  // one job at a time: held from Start to Finish
+    // The started job, for Finish.
+    const RangeBody* started_body_ = nullptr;
+    int started_count_ = 0;
+    Job started_{};
     std::mutex mutex_;      // guards the fields below up to next_range_
     std::condition_variable wake_;
     std::condition_variable done_;

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -226,34 +227,54 @@ bool Same_bits(long double a, long double b)
     return std::memcmp(&a, &b, 10) == 0;
 }
 
-// Computes the spectrum; with a cache, sin and cos of the support times come from it (rows
-// missing for this table are filled first, each worker for its own grid points).
-void Compute(const SupportTable& table, bool linear_scale, Spectrum& out, GridWorkers& workers,
-             SpectrumCache* cache)
+}  // namespace
+
+// One computation of the spectrum: what is shared by all grid points is prepared when it is
+// made, then Points computes any range of grid points. With a cache, sin and cos of the support
+// times come from it (rows missing for this table are filled first, each worker for its own
+// grid points).
+class SpectrumJob {
+public:
+    SpectrumJob(const SupportTable& table, bool linear_scale, Spectrum& out, SpectrumCache* cache);
+    // Grid points first..last; each point reads only the table, the coefficients and its own
+    // column of the cache and writes only its own entries, so the threads share nothing else.
+    void Points(int first, int last);
+    // Called once every point is computed.
+    void Scale() { Scale_spectrum(linear_scale_, out_); }
+
+private:
+    const SupportTable& table_;
+    const bool linear_scale_;
+    Spectrum& out_;
+    SpectrumCache* const cache_;
+    // Per-segment coefficients: on segment i, U(t) = slope * t + intercept; a short segment is
+    // integrated around its midpoint at every grid point.
+    OneBased<SegmentLine, max_points> line_;
+    OneBased<bool, max_points> is_short_;
+    // With a cache: the row that holds each point's time and each segment's terms, and the
+    // rows to fill first.
+    OneBased<int, max_points> row_of_;
+    std::array<bool, max_points> fill_{};
+    OneBased<int, max_points> segment_row_of_;
+    std::array<bool, max_points> segment_fill_{};
+    OneBased<bool, max_points> needs_sines_;  // without a cache: every point
+};
+
+SpectrumJob::SpectrumJob(const SupportTable& table, bool linear_scale, Spectrum& out,
+                         SpectrumCache* cache)
+    : table_(table), linear_scale_(linear_scale), out_(out), cache_(cache), line_(Segment_lines(table))
 {
     const int n = table.nstuetz;
     assert(n >= 0 && n <= max_points);
     const auto& tc = table.t_calc;
     const auto& u = table.u;
-
-    // Per-segment coefficients: on segment i, U(t) = slope * t + intercept; a short segment is
-    // integrated around its midpoint at every grid point.
-    const OneBased<SegmentLine, max_points> line = Segment_lines(table);
-    OneBased<bool, max_points> is_short;
     const long double omega_top = std::fmax(std::fabs(Omega_of_k(1)), std::fabs(Omega_of_k(n_omega)));
     for (int i = 1; i <= n - 1; ++i) {
         if (tc[i + 1] == tc[i]) continue;
-        is_short[i] = line[i].half_length * omega_top < short_half_phase;
+        is_short_[i] = line_[i].half_length * omega_top < short_half_phase;
     }
 
-    // With a cache: the row that holds each point's time and each segment's terms, and the
-    // rows to fill first.
-    OneBased<int, max_points> row_of;
-    std::array<bool, max_points> fill{};
-    OneBased<int, max_points> segment_row_of;
-    std::array<bool, max_points> segment_fill{};
-    OneBased<bool, max_points> needs_sines;  // without a cache: every point
-    needs_sines.fill(cache == nullptr);
+    needs_sines_.fill(cache == nullptr);
     if (cache != nullptr) {
         std::array<bool, max_points> taken{};
         OneBased<bool, max_points> found;
@@ -262,7 +283,7 @@ void Compute(const SupportTable& table, bool linear_scale, Spectrum& out, GridWo
                 const SpectrumCache::Row& row = cache->rows[static_cast<std::size_t>(r)];
                 if (!taken[static_cast<std::size_t>(r)] && row.valid && Same_bits(row.t, tc[i])) {
                     taken[static_cast<std::size_t>(r)] = true;
-                    row_of[i] = r;
+                    row_of_[i] = r;
                     found[i] = true;
                 }
             }
@@ -274,10 +295,10 @@ void Compute(const SupportTable& table, bool linear_scale, Spectrum& out, GridWo
             while (taken[static_cast<std::size_t>(free_row)]) ++free_row;
             const auto r = static_cast<std::size_t>(free_row);
             taken[r] = true;
-            fill[r] = true;
+            fill_[r] = true;
             cache->rows[r].t = tc[i];
             cache->rows[r].valid = true;
-            row_of[i] = free_row;
+            row_of_[i] = free_row;
             ++cache->recomputed;
         }
         // Segments by their end points, alike.
@@ -293,7 +314,7 @@ void Compute(const SupportTable& table, bool linear_scale, Spectrum& out, GridWo
                 const auto ur = static_cast<std::size_t>(r);
                 if (!segment_taken[ur] && same_segment(cache->segments[ur], i)) {
                     segment_taken[ur] = true;
-                    segment_row_of[i] = r;
+                    segment_row_of_[i] = r;
                     segment_found[i] = true;
                 }
             }
@@ -304,91 +325,124 @@ void Compute(const SupportTable& table, bool linear_scale, Spectrum& out, GridWo
             while (segment_taken[static_cast<std::size_t>(free_segment)]) ++free_segment;
             const auto r = static_cast<std::size_t>(free_segment);
             segment_taken[r] = true;
-            segment_fill[r] = true;
+            segment_fill_[r] = true;
             SpectrumCache::SegmentRow& row = cache->segments[r];
             row.t1 = tc[i];
             row.t2 = tc[i + 1];
             row.u1 = u[i];
             row.u2 = u[i + 1];
             row.valid = true;
-            segment_row_of[i] = free_segment;
+            segment_row_of_[i] = free_segment;
         }
         // Only the end points of segments computed afresh need their sines and cosines.
         for (int i = 1; i <= n; ++i) {
             const auto fresh = [&](int segment) {
                 return segment >= 1 && segment <= n - 1 && tc[segment + 1] != tc[segment] &&
-                       segment_fill[static_cast<std::size_t>(segment_row_of[segment])];
+                       segment_fill_[static_cast<std::size_t>(segment_row_of_[segment])];
             };
-            needs_sines[i] = fresh(i - 1) || fresh(i);
+            needs_sines_[i] = fresh(i - 1) || fresh(i);
         }
     }
+}
 
-    // Grid points first..last; each point reads only the table, the coefficients and its own
-    // column of the cache and writes only its own entries, so the threads share nothing else.
-    const auto compute_points = [&](int first, int last) {
-        if (cache != nullptr) {
-            for (std::size_t r = 0; r < max_points; ++r) {
-                if (!fill[r]) continue;
-                SpectrumCache::Row& row = cache->rows[r];
-                for (int k = first; k <= last; ++k) sincosl(Omega_of_k(k) * row.t, &row.s[k], &row.c[k]);
+void SpectrumJob::Points(int first, int last)
+{
+    const SupportTable& table = table_;
+    SpectrumCache* const cache = cache_;
+    const int n = table.nstuetz;
+    const auto& tc = table.t_calc;
+    if (cache != nullptr) {
+        for (std::size_t r = 0; r < max_points; ++r) {
+            if (!fill_[r]) continue;
+            SpectrumCache::Row& row = cache->rows[r];
+            for (int k = first; k <= last; ++k) sincosl(Omega_of_k(k) * row.t, &row.s[k], &row.c[k]);
+        }
+    }
+    // sin and cos of omega * t_calc[i], and their products with omega * t_calc[i], are
+    // shared by the two segments that meet at point i: the same operands give the same bits.
+    OneBased<EndPoint, max_points> p;
+    for (int k = first; k <= last; ++k) {
+        const long double omega = Omega_of_k(k);
+        long double re = 0.0L;
+        long double im = 0.0L;
+
+        if (std::fabs(omega) < near_zero_omega) {
+            re = Area_of(table);
+        } else if (n >= 2) {
+            for (int i = 1; i <= n; ++i) {
+                if (!needs_sines_[i]) continue;
+                const long double wt = omega * tc[i];
+                long double s_i;
+                long double c_i;
+                if (cache != nullptr) {
+                    const SpectrumCache::Row& row = cache->rows[static_cast<std::size_t>(row_of_[i])];
+                    s_i = row.s[k];
+                    c_i = row.c[k];
+                } else {
+                    sincosl(wt, &s_i, &c_i);
+                }
+                p[i] = End_point(s_i, c_i, wt);
+            }
+            const long double omega2 = omega * omega;
+            for (int i = 1; i <= n - 1; ++i) {
+                if (tc[i + 1] == tc[i]) continue;
+                // The segment's terms, in the order they are added; from the cache when it
+                // has them (the same operands gave the same bits).
+                SegmentTerms terms;
+                SpectrumCache::SegmentRow* row =
+                    cache != nullptr
+                        ? &cache->segments[static_cast<std::size_t>(segment_row_of_[i])]
+                        : nullptr;
+                if (row != nullptr &&
+                    !segment_fill_[static_cast<std::size_t>(segment_row_of_[i])]) {
+                    terms = row->terms[k];
+                } else if (is_short_[i]) {
+                    terms = Midpoint_terms<SeriesDivision::exact>(line_[i], omega, p[i], p[i + 1]);
+                } else {
+                    terms = Closed_form_terms(line_[i].intercept / omega, line_[i].slope / omega2,
+                                              p[i], p[i + 1]);
+                }
+                if (row != nullptr) row->terms[k] = terms;
+                Add_terms(re, im, terms, is_short_[i]);
             }
         }
-        // sin and cos of omega * t_calc[i], and their products with omega * t_calc[i], are
-        // shared by the two segments that meet at point i: the same operands give the same bits.
-        OneBased<EndPoint, max_points> p;
-        for (int k = first; k <= last; ++k) {
-            const long double omega = Omega_of_k(k);
-            long double re = 0.0L;
-            long double im = 0.0L;
+        Store_point(re, im, linear_scale_, out_, k);
+    }
+}
 
-            if (std::fabs(omega) < near_zero_omega) {
-                re = Area_of(table);
-            } else if (n >= 2) {
-                for (int i = 1; i <= n; ++i) {
-                    if (!needs_sines[i]) continue;
-                    const long double wt = omega * tc[i];
-                    long double s_i;
-                    long double c_i;
-                    if (cache != nullptr) {
-                        const SpectrumCache::Row& row = cache->rows[static_cast<std::size_t>(row_of[i])];
-                        s_i = row.s[k];
-                        c_i = row.c[k];
-                    } else {
-                        sincosl(wt, &s_i, &c_i);
-                    }
-                    p[i] = End_point(s_i, c_i, wt);
-                }
-                const long double omega2 = omega * omega;
-                for (int i = 1; i <= n - 1; ++i) {
-                    if (tc[i + 1] == tc[i]) continue;
-                    // The segment's terms, in the order they are added; from the cache when it
-                    // has them (the same operands gave the same bits).
-                    SegmentTerms terms;
-                    SpectrumCache::SegmentRow* row =
-                        cache != nullptr
-                            ? &cache->segments[static_cast<std::size_t>(segment_row_of[i])]
-                            : nullptr;
-                    if (row != nullptr &&
-                        !segment_fill[static_cast<std::size_t>(segment_row_of[i])]) {
-                        terms = row->terms[k];
-                    } else if (is_short[i]) {
-                        terms = Midpoint_terms<SeriesDivision::exact>(line[i], omega, p[i], p[i + 1]);
-                    } else {
-                        terms = Closed_form_terms(line[i].intercept / omega, line[i].slope / omega2,
-                                                  p[i], p[i + 1]);
-                    }
-                    if (row != nullptr) row->terms[k] = terms;
-                    Add_terms(re, im, terms, is_short[i]);
-                }
-            }
-            Store_point(re, im, linear_scale, out, k);
-        }
-    };
-    workers.Run(n_omega, compute_points);
-    Scale_spectrum(linear_scale, out);
+namespace {
+
+void Compute(const SupportTable& table, bool linear_scale, Spectrum& out, GridWorkers& workers,
+             SpectrumCache* cache)
+{
+    SpectrumJob job(table, linear_scale, out, cache);
+    workers.Run(n_omega, [&job](int first, int last) { job.Points(first, last); });
+    job.Scale();
 }
 
 }  // namespace
+
+SpectrumInBackground::SpectrumInBackground(const SupportTable& table, bool linear_scale,
+                                           Spectrum& out, SpectrumCache& cache, GridWorkers& workers)
+    : job_(std::make_unique<SpectrumJob>(table, linear_scale, out, &cache)),
+      body_([job = job_.get()](int first, int last) { job->Points(first, last); }),
+      workers_(workers)
+{
+    workers_.Start(n_omega, body_);
+}
+
+SpectrumInBackground::~SpectrumInBackground()
+{
+    Finish();
+}
+
+void SpectrumInBackground::Finish()
+{
+    if (job_ == nullptr) return;
+    workers_.Finish();
+    job_->Scale();
+    job_.reset();
+}
 
 void Compute_spectrum(const SupportTable& table, bool linear_scale, Spectrum& out,
                       GridWorkers& workers)

@@ -5,10 +5,12 @@
 #include <array>
 #include <cassert>
 #include <cstddef>
+#include <memory>
 #include <new>
 #include <type_traits>
 
 #include "signal/support_table.h"
+#include "spectrum/grid_workers.h"
 #include "spectrum/spectrum.h"
 
 // What one segment adds at one grid point, in the order it is added (re1, im1, re2, im2; a
@@ -77,3 +79,27 @@ void Compute_spectrum(const SupportTable& table, bool linear_scale, Spectrum& ou
                       GridWorkers& workers, SpectrumCache& cache);
 void Compute_spectrum(const SupportTable& table, bool linear_scale, Spectrum& out,
                       SpectrumCache& cache);
+
+class SpectrumJob;
+
+// Compute_spectrum with the cache, run by the workers while the caller draws something else:
+// made, it prepares the computation and hands the grid points to the workers; Finish takes the
+// points left in the caller and returns once the spectrum is complete, the same bits as
+// Compute_spectrum. Until then the caller changes none of table, out and cache, and starts no
+// other job on the workers.
+class SpectrumInBackground {
+public:
+    SpectrumInBackground(const SupportTable& table, bool linear_scale, Spectrum& out,
+                         SpectrumCache& cache, GridWorkers& workers = Shared_grid_workers());
+    // Finishes, if Finish has not.
+    ~SpectrumInBackground();
+    SpectrumInBackground(const SpectrumInBackground&) = delete;
+    SpectrumInBackground& operator=(const SpectrumInBackground&) = delete;
+
+    void Finish();
+
+private:
+    std::unique_ptr<SpectrumJob> job_;
+    GridWorkers::RangeBody body_;
+    GridWorkers& workers_;
+};

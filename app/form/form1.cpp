@@ -276,9 +276,12 @@ void TForm1::Redraw_all()
 void TForm1::Draw_picture()
 {
     Canvas& canvas = picture_->Drawing();
-    Draw_time_signal(canvas, table_, display_);
     Spectrum& spectrum = picture_->Spectrum_to_fill();
-    Compute_spectrum(table_, display_.linear_scale, spectrum, *spectrum_cache_);
+    // The workers compute the spectrum while this thread draws the time diagrams (which read
+    // only the table), then this thread joins them for the rest.
+    SpectrumInBackground computing(table_, display_.linear_scale, spectrum, *spectrum_cache_);
+    Draw_time_signal(canvas, table_, display_);
+    computing.Finish();
     // The frames of a drag are one change of the table, not one each.
     const bool dragging = point_drag_ != nullptr && point_drag_->Dragging();
     overlay_->Before_spectrum(canvas, table_, spectrum, display_,

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "spectrum/grid_workers.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -51,6 +54,41 @@ TEST(GridWorkers, EveryPointOnceForAnyCountAndThreads)
             EXPECT_EQ(hits[0], 0);
             EXPECT_EQ(hits[static_cast<std::size_t>(count) + 1], 0);
         }
+    }
+}
+
+// Started, a job runs on the workers while the caller does something else; Finish does the
+// rest and returns with every point done once. Without workers, Finish computes it all.
+TEST(GridWorkers, StartedJobRunsWhileTheCallerWorks)
+{
+    for (int threads : {1, 2}) {
+        SCOPED_TRACE(::testing::Message() << threads << " threads");
+        GridWorkers workers(threads);
+        constexpr int count = 1000;
+        std::vector<std::atomic<int>> hits(count + 1);
+        std::atomic<int> done_by_workers{0};
+        const std::thread::id caller = std::this_thread::get_id();
+        const GridWorkers::RangeBody body = [&](int first, int last) {
+            for (int k = first; k <= last; ++k) ++hits[static_cast<std::size_t>(k)];
+            if (std::this_thread::get_id() != caller) done_by_workers += last - first + 1;
+        };
+        workers.Start(count, body);
+        if (threads > 1) {
+            // The caller's own work: here, waiting until a worker has computed something.
+            const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (done_by_workers == 0 && std::chrono::steady_clock::now() < give_up) {
+                std::this_thread::yield();
+            }
+            EXPECT_GT(done_by_workers, 0);
+        } else {
+            EXPECT_EQ(std::count(hits.begin(), hits.end(), 1), 0);
+        }
+        workers.Finish();
+        for (int k = 1; k <= count; ++k) ASSERT_EQ(hits[static_cast<std::size_t>(k)], 1) << k;
+        // The workers serve the next job as before.
+        std::atomic<int> next{0};
+        workers.Run(count, [&](int first, int last) { next += last - first + 1; });
+        EXPECT_EQ(next, count);
     }
 }
 

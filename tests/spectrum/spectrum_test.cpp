@@ -462,9 +462,11 @@ void Random_change(SupportTable& table, std::mt19937& rng)
 }  // namespace
 
 // The cache of sines and cosines changes no bit, over long random edit sequences on both
-// scales, on one thread and on all cores; a drag recomputes one time, a typed voltage none.
+// scales, on one thread and on all cores, computed at once or in the background while the
+// caller works (as the window draws meanwhile); a drag recomputes one time, a typed voltage none.
 TEST(SpectrumCache, BitIdenticalToTheFullComputation)
 {
+    GridWorkers reference(1);
     GridWorkers one_thread(1);
     GridWorkers all_cores(2);
     const auto cache = std::make_unique<SpectrumCache>();
@@ -476,8 +478,16 @@ TEST(SpectrumCache, BitIdenticalToTheFullComputation)
         const bool linear = step % 3 != 0;
         Spectrum full;
         Spectrum cached;
-        Compute_spectrum(table, linear, full, one_thread);
-        Compute_spectrum(table, linear, cached, step % 2 == 0 ? one_thread : all_cores, *cache);
+        GridWorkers& workers = step % 2 == 0 ? one_thread : all_cores;
+        if (step % 4 < 2) {
+            Compute_spectrum(table, linear, full, reference);
+            Compute_spectrum(table, linear, cached, workers, *cache);
+        } else {
+            SpectrumInBackground computing(table, linear, cached, *cache, workers);
+            // Meanwhile the caller reads the same table.
+            Compute_spectrum(table, linear, full, reference);
+            computing.Finish();
+        }
         Expect_same_bits(full, cached);
         if (HasFatalFailure()) return;
     }
