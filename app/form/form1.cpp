@@ -6,6 +6,7 @@
 #include <clocale>
 #include <utility>
 #include <cmath>
+#include <optional>
 
 #include <QComboBox>
 #include <QEvent>
@@ -88,6 +89,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     setFixedSize(client_width, client_height);
     // The picture covers the whole client area, below every control made after it.
     picture_ = new PictureWidget(this);
+    // The start-up picture (function 1, linear, as Form_aktiv draws it) is drawn on another
+    // thread while the panel is made.
+    SupportTable start_table;
+    Load_signal(start_table, 0);
+    DisplayState start_display = display_;
+    start_display.linear_scale = true;
+    picture_->Draw_first_in_background(start_table, start_display, *spectrum_cache_);
     connect(picture_, &PictureWidget::Needs_drawing, this, &TForm1::Draw_picture);
 
     RGlinear = new RadioGroup({QStringLiteral("linear ( 0 ... 1 )"),
@@ -275,18 +283,25 @@ void TForm1::Redraw_all()
 
 void TForm1::Draw_picture()
 {
-    Canvas& canvas = picture_->Drawing();
     Spectrum& spectrum = picture_->Spectrum_to_fill();
-    // The workers compute the spectrum while this thread draws the time diagrams (which read
-    // only the table), then this thread joins them for the rest.
-    SpectrumInBackground computing(table_, display_.linear_scale, spectrum, *spectrum_cache_);
-    Draw_time_signal(canvas, table_, display_);
-    computing.Finish();
+    // The start-up picture was drawn while the window was being made: with nothing to draw
+    // under the spectrum it is the finished picture.
+    if (overlay_->Draws_under_spectrum()) picture_->Drop_first_picture();
+    const bool drawn = picture_->Take_first_picture(table_, display_, spectrum);
+    Canvas& canvas = picture_->Drawing();
+    std::optional<SpectrumInBackground> computing;
+    if (!drawn) {
+        // The workers compute the spectrum while this thread draws the time diagrams (which
+        // read only the table), then this thread joins them for the rest.
+        computing.emplace(table_, display_.linear_scale, spectrum, *spectrum_cache_);
+        Draw_time_signal(canvas, table_, display_);
+        computing->Finish();
+    }
     // The frames of a drag are one change of the table, not one each.
     const bool dragging = point_drag_ != nullptr && point_drag_->Dragging();
     overlay_->Before_spectrum(canvas, table_, spectrum, display_,
                               dragging ? &point_drag_->Table_at_grab() : nullptr);
-    Draw_spectrum_diagrams(canvas, spectrum, display_);
+    if (!drawn) Draw_spectrum_diagrams(canvas, spectrum, display_);
     picture_->Set_drawn(table_, display_);
 }
 

@@ -38,6 +38,8 @@ public:
     // change however many frames it has).
     void Before_spectrum(Canvas& canvas, const SupportTable& table, const Spectrum& spectrum,
                          const DisplayState& display, const SupportTable* gesture_start = nullptr);
+    // Whether Before_spectrum may draw: the previous spectrum is switched on.
+    bool Draws_under_spectrum() const { return previous_.enabled; }
 
     const OverlayView& View() const { return view_; }
     const RebuiltPulseView& Rebuilt() const { return rebuilt_; }

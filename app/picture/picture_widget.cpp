@@ -47,7 +47,7 @@ QAccessibleInterface* Picture_factory(const QString& class_name, QObject* object
 }  // namespace
 
 PictureWidget::PictureWidget(QWidget* parent)
-    : QWidget(parent), image_(New_picture_image(DisplayState{})), canvas_(image_)
+    : QWidget(parent), canvas_(image_)
 {
     static const bool factory_installed = [] {
         QAccessible::installFactory(Picture_factory);
@@ -80,11 +80,63 @@ void PictureWidget::Clear(const DisplayState& display)
     emit Cleared();
     shown_.drawn = false;
     shown_.display = display;
-    Fit_to_screen();
+    if (!Show_first_picture(display)) {
+        Fit_to_screen();
+        Paint_cleared();
+    }
+    update();
+}
+
+void PictureWidget::Paint_cleared()
+{
     // The outer size covers the client area with room to spare.
     const QRect frame = window()->frameGeometry();
-    Paint_background(canvas_, display, frame.width(), frame.height());
-    update();
+    Paint_background(canvas_, shown_.display, frame.width(), frame.height());
+}
+
+void PictureWidget::Draw_first_in_background(const SupportTable& table, const DisplayState& display,
+                                             SpectrumCache& cache)
+{
+    first_in_image_ = false;
+    first_ = std::make_unique<FirstPicture>(table, display, Wanted_scale(), cache);
+}
+
+bool PictureWidget::Show_first_picture(const DisplayState& display)
+{
+    if (first_ == nullptr) return false;
+    first_->Wait();
+    if (!first_in_image_ && first_->Scale() == Wanted_scale() && zoom_ == 1.0 && first_->Drawn_in(display)) {
+        image_ = first_->Take_image();
+        canvas_.Set_scale(first_->Scale());
+        fitted_zoom_ = zoom_;
+        first_in_image_ = true;
+    }
+    if (first_in_image_ && first_->Drawn_in(display)) return true;
+    first_.reset();
+    first_in_image_ = false;
+    return false;
+}
+
+bool PictureWidget::Take_first_picture(const SupportTable& table, const DisplayState& display,
+                                       Spectrum& spectrum)
+{
+    if (first_ == nullptr) return false;
+    first_->Wait();
+    if (!first_in_image_ || !first_->Drawn_for(table, display)) {
+        Drop_first_picture();
+        return false;
+    }
+    spectrum = first_->Computed_spectrum();
+    first_.reset();
+    first_in_image_ = false;
+    return true;
+}
+
+void PictureWidget::Drop_first_picture()
+{
+    if (first_in_image_) Paint_cleared();
+    first_.reset();
+    first_in_image_ = false;
 }
 
 void PictureWidget::Set_drawn(const SupportTable& table, const DisplayState& display)
@@ -97,13 +149,21 @@ void PictureWidget::Set_drawn(const SupportTable& table, const DisplayState& dis
     if (!refitting_) update();
 }
 
+double PictureWidget::Wanted_scale() const
+{
+    const double ratio = devicePixelRatioF() * zoom_;
+    return zoom_ < 1.0 ? std::max(ratio, 0.25) : Picture_scale(ratio);
+}
+
 bool PictureWidget::Fit_to_screen()
 {
     // Below zoom 1 (a screen too small for the window) the picture is drawn below its own
     // resolution rather than scaled down after drawing.
-    const double ratio = devicePixelRatioF() * zoom_;
-    const double scale = zoom_ < 1.0 ? std::max(ratio, 0.25) : Picture_scale(ratio);
-    if (scale == canvas_.Scale() && zoom_ == fitted_zoom_) return false;
+    const double scale = Wanted_scale();
+    if (!image_.isNull() && scale == canvas_.Scale() && zoom_ == fitted_zoom_) return false;
+    // A new image: the start-up picture, if it was in the old one, is gone.
+    first_.reset();
+    first_in_image_ = false;
     image_ = New_picture_image(shown_.display, scale);
     // Zoomed, the image covers the zoomed client area: one pixel on each screen pixel.
     if (zoom_ != 1.0) image_.setDevicePixelRatio(scale / zoom_);

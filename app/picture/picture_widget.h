@@ -3,9 +3,12 @@
 // its menu keys.
 #pragma once
 
+#include <memory>
+
 #include <QImage>
 #include <QWidget>
 
+#include "app/picture/first_picture.h"
 #include "app/picture/shown_picture.h"
 #include "canvas/canvas.h"
 
@@ -23,8 +26,13 @@ public:
     explicit PictureWidget(QWidget* parent);
 
     const QImage& Image() const { return image_; }
-    // Draws into the image.
-    Canvas& Drawing() { return canvas_; }
+    // Draws into the image (which then no longer holds the start-up picture untouched).
+    Canvas& Drawing()
+    {
+        first_.reset();
+        first_in_image_ = false;
+        return canvas_;
+    }
     const ShownPicture& Shown() const { return shown_; }
 
     // Fills the image with display's background colour: nothing drawn. Emits Cleared.
@@ -39,6 +47,20 @@ public:
     // Sizes the image for the screen's device pixel ratio; true when it changed (the image is
     // then blank and must be drawn again).
     bool Fit_to_screen();
+
+    // The start-up picture of table in display, drawn on another thread from now on (the
+    // spectrum with cache, which waits for it): the first Clear in that display takes it as
+    // its image, background and diagrams drawn, and Take_first_picture hands on its spectrum
+    // when the same table is drawn. Whatever else comes first drops it.
+    void Draw_first_in_background(const SupportTable& table, const DisplayState& display,
+                                  SpectrumCache& cache);
+    // After Clear: true, with spectrum filled, when the image already shows the start-up
+    // picture of table in display; the caller then draws nothing. Otherwise the image is the
+    // cleared picture, to be drawn as always.
+    bool Take_first_picture(const SupportTable& table, const DisplayState& display,
+                            Spectrum& spectrum);
+    // The start-up picture is not used: the image, if it held it, is the cleared picture.
+    void Drop_first_picture();
 
     // Draws the picture zoom times as large with its top left at offset in the widget, which
     // then covers the whole window (full screen leaves a border in the background colour).
@@ -117,12 +139,21 @@ private:
     void Refit();
     // Client and widget coordinates are the same.
     bool Unzoomed() const { return zoom_ == 1.0 && offset_.isNull(); }
+    // The canvas scale for the screen and zoom of now.
+    double Wanted_scale() const;
+    // The image becomes the start-up picture when it is drawn in display at the scale of now;
+    // true when the image shows it.
+    bool Show_first_picture(const DisplayState& display);
+    // The drawing half of Clear.
+    void Paint_cleared();
 
-    QImage image_;
+    QImage image_;  // null until the first Clear
     Canvas canvas_;  // draws into image_
     ShownPicture shown_;
     bool refitting_ = false;  // drawing the image anew for a new resolution
     double zoom_ = 1.0;
     QPoint offset_;
     double fitted_zoom_ = 1.0;  // the zoom the image was made for
+    std::unique_ptr<FirstPicture> first_;  // the start-up picture, until drawn or dropped
+    bool first_in_image_ = false;          // image_ is first_'s, nothing drawn over it
 };

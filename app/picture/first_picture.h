@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The start-up picture, drawn on a second thread while the window's controls are being made.
+#pragma once
+
+#include <memory>
+#include <thread>
+
+#include <QImage>
+
+#include "canvas/colours.h"
+#include "signal/support_table.h"
+#include "spectrum/spectrum.h"
+
+class SpectrumCache;
+
+class FirstPicture {
+public:
+    // Starts drawing the whole picture of table in display at scale, as the redraw cycle draws
+    // it, the spectrum computed with cache. Nothing else may use cache until Wait has returned.
+    FirstPicture(const SupportTable& table, const DisplayState& display, double scale,
+                 SpectrumCache& cache);
+    // Waits for the drawing.
+    ~FirstPicture();
+    FirstPicture(const FirstPicture&) = delete;
+    FirstPicture& operator=(const FirstPicture&) = delete;
+
+    // Returns once the picture is drawn; everything below reads the drawing.
+    void Wait();
+
+    double Scale() const { return scale_; }
+    // Whether it was drawn for exactly this table (every time, voltage and derived time, bit
+    // for bit) and display.
+    bool Drawn_for(const SupportTable& table, const DisplayState& display) const;
+    bool Drawn_in(const DisplayState& display) const;
+    // The image, client area at Scale(); empty once taken.
+    QImage Take_image() { return std::move(image_); }
+    const Spectrum& Computed_spectrum() const { return *spectrum_; }
+
+private:
+    const SupportTable table_;
+    const DisplayState display_;
+    const double scale_;
+    QImage image_;
+    std::unique_ptr<Spectrum> spectrum_ = std::make_unique<Spectrum>();
+    std::thread thread_;  // last: starts once everything it reads is made
+};
