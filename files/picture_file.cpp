@@ -7,7 +7,6 @@
 
 #include "canvas/picture.h"
 #include "files/atomic_write.h"
-#include "spectrum/spectrum_cache.h"
 #include "spectrum/spectrum_diagrams.h"
 #include "timeplot/time_diagrams.h"
 
@@ -40,22 +39,18 @@ QImage Picture_image(const SupportTable& table, const DisplayState& display, dou
                      const DrawUnderSpectrum& under)
 {
     Spectrum spectrum;
-    return Whole_picture(table, display, scale, spectrum, nullptr, under).copy(Picture_area_at(scale));
+    return Whole_picture(table, display, scale, spectrum, under).copy(Picture_area_at(scale));
 }
 
 QImage Whole_picture(const SupportTable& table, const DisplayState& display, double scale,
-                     Spectrum& spectrum, SpectrumCache* cache, const DrawUnderSpectrum& under)
+                     Spectrum& spectrum, const DrawUnderSpectrum& under)
 {
     QImage image = New_picture_image(display, scale);
     Canvas canvas(image);
     canvas.Set_scale(scale);
     Paint_background(canvas, display, window_width, window_height);
     Draw_time_signal(canvas, table, display);
-    if (cache != nullptr) {
-        Compute_spectrum(table, display.linear_scale, spectrum, *cache);
-    } else {
-        Compute_spectrum(table, display.linear_scale, spectrum);
-    }
+    Compute_spectrum(table, display.linear_scale, spectrum);
     if (under) under(canvas, spectrum);
     Draw_spectrum_diagrams(canvas, spectrum, display);
     return image;

@@ -49,14 +49,10 @@ using DrawUnderSpectrum = std::function<void(Canvas& canvas, const Spectrum& spe
 QImage Picture_image(const SupportTable& table, const DisplayState& display, double scale = 1.0,
                      const DrawUnderSpectrum& under = {});
 
-class SpectrumCache;
-
 // The whole client-sized image of table in display at scale, as the window's redraw cycle draws
-// it: background, time diagrams, spectrum (computed into spectrum, with cache when given),
-// under, spectrum diagrams.
+// it: background, time diagrams, spectrum (computed into spectrum), under, spectrum diagrams.
 QImage Whole_picture(const SupportTable& table, const DisplayState& display, double scale,
-                     Spectrum& spectrum, SpectrumCache* cache = nullptr,
-                     const DrawUnderSpectrum& under = {});
+                     Spectrum& spectrum, const DrawUnderSpectrum& under = {});
 
 // image as the bytes of a file in format.
 std::string Encode_image(const QImage& image, PictureFormat format);

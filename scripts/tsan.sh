@@ -4,7 +4,7 @@
 # targets) and runs each once; any data race or lock-order report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-targets=(spectrum_test grid_workers_test spectrum_diagrams_test form1_test point_drag_test)
+targets=(spectrum_test grid_workers_test spectrum_diagrams_test first_picture_test form1_test point_drag_test)
 source scripts/compiler_cache.sh
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE="${MIRAFELD_BUILD_TYPE:-RelWithDebInfo}" -DMIRAFELD_TSAN=ON \
   "${compiler_launcher[@]}" >/dev/null

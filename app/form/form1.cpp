@@ -95,7 +95,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     Load_signal(start_table, 0);
     DisplayState start_display = display_;
     start_display.linear_scale = true;
-    picture_->Draw_first_in_background(start_table, start_display, *spectrum_cache_);
+    picture_->Draw_first_in_background(start_table, start_display);
     connect(picture_, &PictureWidget::Needs_drawing, this, &TForm1::Draw_picture);
 
     RGlinear = new RadioGroup({QStringLiteral("linear ( 0 ... 1 )"),

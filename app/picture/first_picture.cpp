@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/picture/first_picture.h"
 
+#include <algorithm>
 #include <cstring>
+#include <system_error>
+
+#include <malloc.h>
 
 #include "files/picture_file.h"
-#include "spectrum/spectrum_cache.h"
 
 namespace {
 
@@ -13,11 +16,27 @@ bool Same_bits(long double a, long double b) { return std::memcmp(&a, &b, 10) ==
 
 }  // namespace
 
-FirstPicture::FirstPicture(const SupportTable& table, const DisplayState& display, double scale,
-                           SpectrumCache& cache)
-    : table_(table), display_(display), scale_(scale),
-      thread_([this, &cache] { image_ = Whole_picture(table_, display_, scale_, *spectrum_, &cache); })
+FirstPicture::FirstPicture(const SupportTable& table, const DisplayState& display, double scale)
+    : table_(table), display_(display), scale_(scale)
 {
+    // The drawing allocates from the main thread's arena, which then reuses what it frees
+    // (an arena of its own would keep it, and raise the start's peak memory).
+    mallopt(M_ARENA_MAX, 1);
+    try {
+        thread_ = std::thread([this] {
+            image_ = Whole_picture(table_, display_, scale_, *spectrum_);
+            drawn_ = true;
+        });
+    } catch (const std::system_error&) {
+        // No thread: nothing is drawn, and the window draws its first picture itself.
+        Restore_arena_limit();
+    }
+}
+
+void FirstPicture::Restore_arena_limit()
+{
+    // glibc's own limit: eight arenas per core on 64-bit systems.
+    mallopt(M_ARENA_MAX, 8 * static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
 }
 
 FirstPicture::~FirstPicture()
@@ -27,12 +46,14 @@ FirstPicture::~FirstPicture()
 
 void FirstPicture::Wait()
 {
-    if (thread_.joinable()) thread_.join();
+    if (!thread_.joinable()) return;
+    thread_.join();
+    Restore_arena_limit();
 }
 
 bool FirstPicture::Drawn_in(const DisplayState& display) const
 {
-    return display.white_background == display_.white_background &&
+    return drawn_ && display.white_background == display_.white_background &&
            display.draw_colour == display_.draw_colour && display.linear_scale == display_.linear_scale;
 }
 

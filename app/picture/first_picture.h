@@ -11,14 +11,12 @@
 #include "signal/support_table.h"
 #include "spectrum/spectrum.h"
 
-class SpectrumCache;
-
 class FirstPicture {
 public:
     // Starts drawing the whole picture of table in display at scale, as the redraw cycle draws
-    // it, the spectrum computed with cache. Nothing else may use cache until Wait has returned.
-    FirstPicture(const SupportTable& table, const DisplayState& display, double scale,
-                 SpectrumCache& cache);
+    // it. The spectrum is computed without the window's cache of sines and cosines: the start
+    // needs none of it (a third of a megabyte for function 1), the first change fills it.
+    FirstPicture(const SupportTable& table, const DisplayState& display, double scale);
     // Waits for the drawing.
     ~FirstPicture();
     FirstPicture(const FirstPicture&) = delete;
@@ -28,8 +26,8 @@ public:
     void Wait();
 
     double Scale() const { return scale_; }
-    // Whether it was drawn for exactly this table (every time, voltage and derived time, bit
-    // for bit) and display.
+    // Whether it was drawn (the thread could be started) for exactly this table (every time,
+    // voltage and derived time, bit for bit) and display.
     bool Drawn_for(const SupportTable& table, const DisplayState& display) const;
     bool Drawn_in(const DisplayState& display) const;
     // The image, client area at Scale(); empty once taken.
@@ -37,10 +35,13 @@ public:
     const Spectrum& Computed_spectrum() const { return *spectrum_; }
 
 private:
+    static void Restore_arena_limit();
+
     const SupportTable table_;
     const DisplayState display_;
     const double scale_;
     QImage image_;
     std::unique_ptr<Spectrum> spectrum_ = std::make_unique<Spectrum>();
-    std::thread thread_;  // last: starts once everything it reads is made
+    bool drawn_ = false;  // written by the thread, read after Wait
+    std::thread thread_;
 };

@@ -94,11 +94,10 @@ void PictureWidget::Paint_cleared()
     Paint_background(canvas_, shown_.display, frame.width(), frame.height());
 }
 
-void PictureWidget::Draw_first_in_background(const SupportTable& table, const DisplayState& display,
-                                             SpectrumCache& cache)
+void PictureWidget::Draw_first_in_background(const SupportTable& table, const DisplayState& display)
 {
     first_in_image_ = false;
-    first_ = std::make_unique<FirstPicture>(table, display, Wanted_scale(), cache);
+    first_ = std::make_unique<FirstPicture>(table, display, Wanted_scale());
 }
 
 bool PictureWidget::Show_first_picture(const DisplayState& display)

@@ -48,12 +48,11 @@ public:
     // then blank and must be drawn again).
     bool Fit_to_screen();
 
-    // The start-up picture of table in display, drawn on another thread from now on (the
-    // spectrum with cache, which waits for it): the first Clear in that display takes it as
-    // its image, background and diagrams drawn, and Take_first_picture hands on its spectrum
-    // when the same table is drawn. Whatever else comes first drops it.
-    void Draw_first_in_background(const SupportTable& table, const DisplayState& display,
-                                  SpectrumCache& cache);
+    // The start-up picture of table in display, drawn on another thread from now on: the
+    // first Clear in that display takes it as its image, background and diagrams drawn, and
+    // Take_first_picture hands on its spectrum when the same table is drawn. Whatever else
+    // comes first drops it.
+    void Draw_first_in_background(const SupportTable& table, const DisplayState& display);
     // After Clear: true, with spectrum filled, when the image already shows the start-up
     // picture of table in display; the caller then draws nothing. Otherwise the image is the
     // cleared picture, to be drawn as always.

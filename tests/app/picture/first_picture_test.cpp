@@ -5,14 +5,12 @@
 
 #include <cmath>
 #include <cstring>
-#include <memory>
 
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include "app/picture/picture_widget.h"
-#include "spectrum/spectrum_cache.h"
 #include "tests/app/expected_picture.h"
 
 namespace {
@@ -51,8 +49,7 @@ TEST(FirstPicture, DrawnAsTheRedrawCycleDrawsIt)
                                      std::pair{14u, Display(true, false)}}) {
         SCOPED_TRACE(::testing::Message() << "function " << k + 1);
         const SupportTable table = Function(k);
-        const auto cache = std::make_unique<SpectrumCache>();
-        FirstPicture first(table, display, 1.0, *cache);
+        FirstPicture first(table, display, 1.0);
         first.Wait();
         EXPECT_TRUE(first.Take_image() == Expected_picture_of(table, display));
         Spectrum spectrum;
@@ -65,8 +62,7 @@ TEST(FirstPicture, DrawnAsTheRedrawCycleDrawsIt)
 TEST(FirstPicture, DrawnOnlyForItsOwnTableAndDisplay)
 {
     const SupportTable table = Function(0);
-    const auto cache = std::make_unique<SpectrumCache>();
-    FirstPicture first(table, Display(true, true), 1.0, *cache);
+    FirstPicture first(table, Display(true, true), 1.0);
     first.Wait();
     EXPECT_TRUE(first.Drawn_for(table, Display(true, true)));
     EXPECT_FALSE(first.Drawn_for(table, Display(true, false)));
@@ -92,10 +88,9 @@ TEST(FirstPicture, ThePictureUsesItOnlyForTheSameTableAndDisplay)
         QWidget window;
         window.resize(client_width, client_height);
         auto* picture = new PictureWidget(&window);
-        const auto cache = std::make_unique<SpectrumCache>();
         const SupportTable table = Function(0);
         const DisplayState display = Display(true, true);
-        picture->Draw_first_in_background(table, display, *cache);
+        picture->Draw_first_in_background(table, display);
 
         const DisplayState cleared_in = then == Then::other_display ? Display(false, true) : display;
         picture->Clear(cleared_in);
