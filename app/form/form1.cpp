@@ -336,7 +336,9 @@ void TForm1::Show_values()
 
 void TForm1::Show_rows(int n)
 {
-    for (int i = 1; i <= max_points; ++i) {
+    // The rows that stay disabled are not enabled on the way: a redraw then repaints only the
+    // rows whose state changes. The focus moves as before, the disabling going from the last row.
+    for (int i = 1; i <= std::clamp(n, 1, max_points); ++i) {
         Eu[i]->setEnabled(true);
         Et[i]->setEnabled(true);
     }

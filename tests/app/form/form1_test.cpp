@@ -393,6 +393,31 @@ TEST_F(Form1Test, ShowRowsEnablesUpToTheCountAndClearsAbove)
     }
 }
 
+// A redraw repaints none of the rows it leaves disabled: they are not enabled on the way.
+TEST_F(Form1Test, RedrawLeavesTheRowsItKeepsDisabledUnpainted)
+{
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    };
+    PaintCount row, picture;
+    form->Et[15]->installEventFilter(&row);
+    form->Picture_widget().installEventFilter(&picture);
+    // Whatever was still to be painted is painted first.
+    form->Picture_widget().update();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picture.paints > 0; }, 10000));
+    row.paints = 0;
+    picture.paints = 0;
+    ASSERT_FALSE(form->Et[15]->isEnabled());
+    form->Redraw_all();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picture.paints > 0; }, 10000));
+    EXPECT_EQ(row.paints, 0);
+}
+
 TEST_F(Form1Test, ResetEmptiesTheTableAndKeepsTheRows)
 {
     form->Reset_values();
