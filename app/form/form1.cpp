@@ -6,7 +6,6 @@
 #include <clocale>
 #include <utility>
 #include <cmath>
-#include <optional>
 
 #include <QComboBox>
 #include <QEvent>
@@ -289,13 +288,12 @@ void TForm1::Draw_picture()
     if (overlay_->Draws_under_spectrum()) picture_->Drop_first_picture();
     const bool drawn = picture_->Take_first_picture(table_, display_, spectrum);
     Canvas& canvas = picture_->Drawing();
-    std::optional<SpectrumInBackground> computing;
     if (!drawn) {
         // The workers compute the spectrum while this thread draws the time diagrams (which
         // read only the table), then this thread joins them for the rest.
-        computing.emplace(table_, display_.linear_scale, spectrum, *spectrum_cache_);
+        SpectrumInBackground computing(table_, display_.linear_scale, spectrum, *spectrum_cache_);
         Draw_time_signal(canvas, table_, display_);
-        computing->Finish();
+        computing.Finish();
     }
     // The frames of a drag are one change of the table, not one each.
     const bool dragging = point_drag_ != nullptr && point_drag_->Dragging();
