@@ -38,9 +38,8 @@ void GridWorkers::Start(int count, const RangeBody& body)
 {
     assert(count >= 0);
     run_mutex_.lock();
-    started_body_ = &body;
-    started_count_ = count;
-    started_ = Job{};
+    // Without ranges (no workers, or nothing to do) Finish runs body itself.
+    started_ = Job{0, &body, count, 0, 0};
     if (workers_.empty() || count == 0) return;
     const int range_size = std::max(1, count / (Threads() * ranges_per_thread));
     const auto ranges = static_cast<std::uint32_t>((count + range_size - 1) / range_size);
@@ -63,8 +62,8 @@ void GridWorkers::Finish()
 {
     const std::unique_lock<std::mutex> run(run_mutex_, std::adopt_lock);
     if (started_.ranges == 0) {
-        if (started_count_ > 0) (*started_body_)(1, started_count_);
-        started_body_ = nullptr;
+        if (started_.count > 0) (*started_.body)(1, started_.count);
+        started_ = Job{};
         return;
     }
     const std::uint32_t mine = Take_ranges(started_);
@@ -74,7 +73,6 @@ void GridWorkers::Finish()
     // worker still waking up is not waited for.
     done_.wait(lock, [this] { return ranges_done_ == ranges_; });
     body_ = nullptr;
-    started_body_ = nullptr;
     started_ = Job{};
 }
 

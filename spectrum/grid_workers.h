@@ -58,10 +58,7 @@ private:
     std::uint32_t Take_ranges(const Job& job);
 
     std::mutex run_mutex_;  // one job at a time: held from Start to Finish
-    // The started job, for Finish.
-    const RangeBody* started_body_ = nullptr;
-    int started_count_ = 0;
-    Job started_{};
+    Job started_{};  // the started job, for Finish
     std::mutex mutex_;      // guards the fields below up to next_range_
     std::condition_variable wake_;
     std::condition_variable done_;
