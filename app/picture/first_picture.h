@@ -31,7 +31,12 @@ public:
     bool Drawn_for(const SupportTable& table, const DisplayState& display) const;
     bool Drawn_in(const DisplayState& display) const;
     // The image, client area at Scale(); empty once taken.
-    QImage Take_image() { return std::move(image_); }
+    QImage Take_image()
+    {
+        image_taken_ = true;
+        return std::move(image_);
+    }
+    bool Image_taken() const { return image_taken_; }
     const Spectrum& Computed_spectrum() const { return *spectrum_; }
 
 private:
@@ -43,5 +48,6 @@ private:
     QImage image_;
     std::unique_ptr<Spectrum> spectrum_ = std::make_unique<Spectrum>();
     bool drawn_ = false;  // written by the thread, read after Wait
+    bool image_taken_ = false;
     std::thread thread_;
 };

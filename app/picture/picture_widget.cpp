@@ -96,7 +96,6 @@ void PictureWidget::Paint_cleared()
 
 void PictureWidget::Draw_first_in_background(const SupportTable& table, const DisplayState& display)
 {
-    first_in_image_ = false;
     first_ = std::make_unique<FirstPicture>(table, display, Wanted_scale());
 }
 
@@ -104,15 +103,14 @@ bool PictureWidget::Show_first_picture(const DisplayState& display)
 {
     if (first_ == nullptr) return false;
     first_->Wait();
-    if (!first_in_image_ && first_->Scale() == Wanted_scale() && zoom_ == 1.0 && first_->Drawn_in(display)) {
+    if (!first_->Image_taken() && first_->Scale() == Wanted_scale() && zoom_ == 1.0 &&
+        first_->Drawn_in(display)) {
         image_ = first_->Take_image();
         canvas_.Set_scale(first_->Scale());
         fitted_zoom_ = zoom_;
-        first_in_image_ = true;
     }
-    if (first_in_image_ && first_->Drawn_in(display)) return true;
+    if (first_->Image_taken() && first_->Drawn_in(display)) return true;
     first_.reset();
-    first_in_image_ = false;
     return false;
 }
 
@@ -121,21 +119,19 @@ bool PictureWidget::Take_first_picture(const SupportTable& table, const DisplayS
 {
     if (first_ == nullptr) return false;
     first_->Wait();
-    if (!first_in_image_ || !first_->Drawn_for(table, display)) {
+    if (!first_->Image_taken() || !first_->Drawn_for(table, display)) {
         Drop_first_picture();
         return false;
     }
     spectrum = first_->Computed_spectrum();
     first_.reset();
-    first_in_image_ = false;
     return true;
 }
 
 void PictureWidget::Drop_first_picture()
 {
-    if (first_in_image_) Paint_cleared();
+    if (first_ != nullptr && first_->Image_taken()) Paint_cleared();
     first_.reset();
-    first_in_image_ = false;
 }
 
 void PictureWidget::Set_drawn(const SupportTable& table, const DisplayState& display)
@@ -162,7 +158,6 @@ bool PictureWidget::Fit_to_screen()
     if (!image_.isNull() && scale == canvas_.Scale() && zoom_ == fitted_zoom_) return false;
     // A new image: the start-up picture, if it was in the old one, is gone.
     first_.reset();
-    first_in_image_ = false;
     image_ = New_picture_image(shown_.display, scale);
     // Zoomed, the image covers the zoomed client area: one pixel on each screen pixel.
     if (zoom_ != 1.0) image_.setDevicePixelRatio(scale / zoom_);
@@ -174,8 +169,7 @@ bool PictureWidget::Fit_to_screen()
 void PictureWidget::Refit()
 {
     if (!Fit_to_screen()) return;
-    const QRect frame = window()->frameGeometry();
-    Paint_background(canvas_, shown_.display, frame.width(), frame.height());
+    Paint_cleared();
     refitting_ = true;
     if (shown_.drawn) emit Needs_drawing();
     refitting_ = false;

@@ -30,7 +30,6 @@ public:
     Canvas& Drawing()
     {
         first_.reset();
-        first_in_image_ = false;
         return canvas_;
     }
     const ShownPicture& Shown() const { return shown_; }
@@ -143,7 +142,7 @@ private:
     // The image becomes the start-up picture when it is drawn in display at the scale of now;
     // true when the image shows it.
     bool Show_first_picture(const DisplayState& display);
-    // The drawing half of Clear.
+    // The drawing half of Clear: the background over the whole image.
     void Paint_cleared();
 
     QImage image_;  // null until the first Clear
@@ -153,6 +152,7 @@ private:
     double zoom_ = 1.0;
     QPoint offset_;
     double fitted_zoom_ = 1.0;  // the zoom the image was made for
-    std::unique_ptr<FirstPicture> first_;  // the start-up picture, until drawn or dropped
-    bool first_in_image_ = false;          // image_ is first_'s, nothing drawn over it
+    // The start-up picture, until drawn or dropped; once its image is taken, image_ is that
+    // image with nothing drawn over it.
+    std::unique_ptr<FirstPicture> first_;
 };
