@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/picture/first_picture.h"
 
-#include <algorithm>
 #include <cstring>
 #include <system_error>
 
-#include <malloc.h>
-
+#include "app/desktop/start_thread_arena.h"
 #include "files/picture_file.h"
 
 namespace {
@@ -19,9 +17,7 @@ bool Same_bits(long double a, long double b) { return std::memcmp(&a, &b, 10) ==
 FirstPicture::FirstPicture(const SupportTable& table, const DisplayState& display, double scale)
     : table_(table), display_(display), scale_(scale)
 {
-    // The drawing allocates from the main thread's arena, which then reuses what it frees
-    // (an arena of its own would keep it, and raise the start's peak memory).
-    mallopt(M_ARENA_MAX, 1);
+    Share_main_malloc_arena();
     try {
         thread_ = std::thread([this] {
             image_ = Whole_picture(table_, display_, scale_, *spectrum_);
@@ -29,14 +25,8 @@ FirstPicture::FirstPicture(const SupportTable& table, const DisplayState& displa
         });
     } catch (const std::system_error&) {
         // No thread: nothing is drawn, and the window draws its first picture itself.
-        Restore_arena_limit();
+        Restore_malloc_arena_limit();
     }
-}
-
-void FirstPicture::Restore_arena_limit()
-{
-    // glibc's own limit: eight arenas per core on 64-bit systems.
-    mallopt(M_ARENA_MAX, 8 * static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
 }
 
 FirstPicture::~FirstPicture()
@@ -48,7 +38,7 @@ void FirstPicture::Wait()
 {
     if (!thread_.joinable()) return;
     thread_.join();
-    Restore_arena_limit();
+    Restore_malloc_arena_limit();
 }
 
 bool FirstPicture::Drawn_in(const DisplayState& display) const

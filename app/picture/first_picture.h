@@ -40,8 +40,6 @@ public:
     const Spectrum& Computed_spectrum() const { return *spectrum_; }
 
 private:
-    static void Restore_arena_limit();
-
     const SupportTable table_;
     const DisplayState display_;
     const double scale_;
