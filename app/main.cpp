@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -16,6 +18,7 @@
 #include "app/desktop/font_configuration.h"
 #include "app/desktop/window_gone.h"
 #include "app/form/form1.h"
+#include "files/atomic_write.h"
 
 int main(int argc, char** argv)
 {
@@ -38,6 +41,9 @@ int main(int argc, char** argv)
         print(err, stderr);
         if (status) return *status;
     }
+    // Before the first thread starts: a save ended by SIGTERM, SIGINT or SIGHUP leaves no
+    // hidden file behind.
+    Remove_staged_files_on_signals(BrokenPipe::left_alone);
     EarlyFontConfiguration fonts;
     Catch_display_failure(true);
     QApplication app(argc, argv);
@@ -56,8 +62,12 @@ int main(int argc, char** argv)
     fonts.Wait();
     TForm1 Form1;
     // mirafeld FILE.puls: the pulse file opens after the start-up picture.
-    if (const QStringList arguments = QApplication::arguments(); arguments.size() > 1)
+    if (const QStringList arguments = QApplication::arguments(); arguments.size() > 1) {
         Form1.Open_at_start(arguments.at(1));
+        std::vector<std::string> files;
+        for (qsizetype i = 1; i < arguments.size(); ++i) files.push_back(arguments.at(i).toStdString());
+        std::fputs(Extra_files_note(files).c_str(), stderr);
+    }
     Set_window_icon_after_first_paint(Form1.Picture_widget());
     Form1.show();
     // The main form starts as the active window (its first activation opens the file given),

@@ -4,16 +4,23 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <limits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <mutex>
+#include <optional>
 #include <random>
 #include <sstream>
+#include <thread>
 #include <utility>
 
 #include "files/system_errors.h"
@@ -60,41 +67,80 @@ std::string Reason_of_creation(int error, const std::string& folder)
 }
 
 // --- Files removed on a signal -----------------------------------------------------------------
-// A fixed list the signal handler can walk without allocating; changed only while the signals
-// are held, so the handler never sees half an entry.
+// The hidden files on disk are listed here; a thread of their own waits for the ending signals
+// (held in every other thread), takes the lock every change of the list and of the targets holds,
+// removes what is listed and ends the process by the signal. So a file is never made without
+// its entry, and a pair being put in place is finished or rolled back before the process ends.
 
 constexpr int slot_count = 16;
 constexpr std::size_t slot_size = PATH_MAX;
 char staged_names[slot_count][slot_size];
-volatile std::sig_atomic_t slot_used[slot_count];
+bool slot_used[slot_count];
 
-constexpr int cleanup_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+std::recursive_mutex& Staging_lock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
 
-extern "C" void Remove_staged_and_resignal(int signal)
+// The signal the waiting thread took, or 0: the thread that releases the lock last ends the
+// process by it at once, instead of going on (and perhaps ending normally) meanwhile.
+std::atomic<int> taken_signal{0};
+thread_local int holds = 0;
+
+[[noreturn]] void End_by(int signal);
+
+// Holds the lock for its lifetime (nested holds in one thread are fine).
+class StagingHeld {
+public:
+    StagingHeld()
+    {
+        Staging_lock().lock();
+        ++holds;
+    }
+    ~StagingHeld()
+    {
+        --holds;
+        Staging_lock().unlock();
+        if (holds == 0 && taken_signal != 0) End_by(taken_signal);
+    }
+    StagingHeld(const StagingHeld&) = delete;
+    StagingHeld& operator=(const StagingHeld&) = delete;
+};
+
+// Removes every listed file; the caller holds the lock and ends the process next.
+void Remove_all_listed()
 {
     for (int i = 0; i < slot_count; ++i) {
         if (slot_used[i]) ::unlink(staged_names[i]);
     }
-    ::raise(signal);  // the handler was reset to the default: the process ends by this signal
 }
 
-// Holds the cleanup signals for its lifetime: a file is made or removed together with its entry.
-class SignalsHeld {
-public:
-    SignalsHeld()
-    {
-        sigset_t set;
-        sigemptyset(&set);
-        for (const int s : cleanup_signals) sigaddset(&set, s);
-        ::pthread_sigmask(SIG_BLOCK, &set, &old_);
-    }
-    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
+[[noreturn]] void End_by(int signal)
+{
+    Staging_lock().lock();  // never unlocked: the process ends holding it
+    Remove_all_listed();
+    ::signal(signal, SIG_DFL);
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+    ::raise(signal);
+    ::_exit(128 + signal);  // only when the signal did not end the process
+}
 
-private:
-    sigset_t old_;
-};
+// A write to a pipe without reader while SIGPIPE is held leaves the signal pending in this
+// thread: what is staged is removed and the process ends by it, as it would have at the write.
+void End_by_pending_broken_pipe()
+{
+    sigset_t pending;
+    struct sigaction current {};
+    if (::sigpending(&pending) != 0 || sigismember(&pending, SIGPIPE) != 1 ||
+        ::sigaction(SIGPIPE, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) {
+        return;
+    }
+    End_by(SIGPIPE);
+}
 
 // The entry of name, or -1 when the list is full or the name too long (then it is not removed).
 int Register(const std::string& name)
@@ -116,13 +162,16 @@ void Unregister(int& slot)
     slot = -1;
 }
 
-void Remove_file(std::string& name, int& slot)
+// Removes a hidden file and its entry; the name when it could not be removed (and stays), or "".
+std::string Remove_file(std::string& name, int& slot)
 {
-    if (name.empty()) return;
-    const SignalsHeld held;
-    ::unlink(name.c_str());
+    if (name.empty()) return {};
+    const StagingHeld held;
+    std::string left;
+    if (::unlink(name.c_str()) != 0 && errno != ENOENT) left = name;
     Unregister(slot);
     name.clear();
+    return left;
 }
 
 // A short hidden name in folder, so that every name the folder takes can be a target.
@@ -143,7 +192,7 @@ int Create_hidden(const std::string& folder, mode_t mode, std::string& name, int
     std::mt19937_64 pick(entropy());
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string candidate = Hidden_name_in(folder, pick);
-        const SignalsHeld held;
+        const StagingHeld held;
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) {
             name = candidate;
@@ -163,6 +212,7 @@ struct DescriptorName {
     bool is = false;
     bool own = false;  // of this process
     int number = -1;
+    std::string info;  // its entry in the fdinfo folder beside, which tells its flags
 };
 
 bool Read_number(const std::string& text, std::size_t& i, long& value)
@@ -197,6 +247,7 @@ DescriptorName Descriptor_named(const std::string& path)
     d.is = true;
     d.own = pid == ::getpid();
     d.number = static_cast<int>(number);
+    d.info = folder + "info/" + base;
     return d;
 }
 
@@ -208,7 +259,24 @@ struct Resolved {
     std::string why;
     int descriptor = -1;              // our own open descriptor the path names
     bool foreign_descriptor = false;  // another process's descriptor: path opens it anew
+    bool appending = false;           // and that descriptor appends (O_APPEND)
 };
+
+// The open flags of a descriptor as its fdinfo entry tells them, or -1.
+long Descriptor_flags(const std::string& info)
+{
+    std::ifstream in(info);
+    std::string key;
+    while (in >> key) {
+        if (key == "flags:") {
+            long flags = -1;
+            in >> std::oct >> flags;
+            return in ? flags : -1;
+        }
+        in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    return -1;
+}
 
 // The whole target of a link (the size lstat gives is not always its length: /proc links).
 bool Read_link(const std::string& path, std::string& target)
@@ -226,16 +294,24 @@ bool Read_link(const std::string& path, std::string& target)
     return false;
 }
 
+// Why this process's descriptor cannot be written ("" when it can); its status when it can.
+std::string Descriptor_fault(int descriptor, struct stat& status)
+{
+    const std::string number = std::to_string(descriptor);
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags < 0) return "der Dateideskriptor " + number + " ist nicht ge\u00f6ffnet";
+    if ((flags & O_ACCMODE) == O_RDONLY || ::fstat(descriptor, &status) != 0) {
+        return "der Dateideskriptor " + number + " ist nicht zum Schreiben ge\u00f6ffnet";
+    }
+    return {};
+}
+
 void Resolve_descriptor(Resolved& r, const DescriptorName& d)
 {
     const std::string number = std::to_string(d.number);
     if (d.own) {
-        const int flags = ::fcntl(d.number, F_GETFL);
-        if (flags < 0) {
-            r.why = "der Dateideskriptor " + number + " ist nicht ge\u00f6ffnet";
-        } else if ((flags & O_ACCMODE) == O_RDONLY || ::fstat(d.number, &r.status) != 0) {
-            r.why = "der Dateideskriptor " + number + " ist nicht zum Schreiben ge\u00f6ffnet";
-        } else {
+        r.why = Descriptor_fault(d.number, r.status);
+        if (r.why.empty()) {
             r.exists = true;
             r.descriptor = d.number;
         }
@@ -248,6 +324,17 @@ void Resolve_descriptor(Resolved& r, const DescriptorName& d)
     }
     r.exists = true;
     r.foreign_descriptor = true;
+    // Opened anew, the file would be written from its start over what it holds: only a
+    // descriptor that appends (a shell's >>) can take the bytes without losing any.
+    if (S_ISREG(r.status.st_mode)) {
+        const long flags = Descriptor_flags(d.info);
+        r.appending = flags >= 0 && (flags & O_APPEND) != 0;
+        if (!r.appending) {
+            r.why = "der Dateideskriptor " + number +
+                    " eines anderen Prozesses ist nicht zum Anh\u00e4ngen (>>) ge\u00f6ffnet, "
+                    "seine Datei wird nicht \u00fcberschrieben";
+        }
+    }
 }
 
 Resolved Resolve(const std::string& path)
@@ -282,7 +369,9 @@ WriteResult Check_resolved(const std::string& path, const Resolved& r)
 {
     if (!r.why.empty()) return Failure(path, r.why);
     if (!r.exists || r.descriptor >= 0) return {};
-    if (r.foreign_descriptor ? S_ISDIR(r.status.st_mode) : !S_ISREG(r.status.st_mode)) {
+    // Another's descriptor may be a pipe or a terminal; a socket cannot be opened by its name.
+    if (r.foreign_descriptor ? S_ISDIR(r.status.st_mode) || S_ISSOCK(r.status.st_mode)
+                             : !S_ISREG(r.status.st_mode)) {
         return Failure(path, "sie ist " + File_kind_text(r.status.st_mode) +
                                  " und wird nicht \u00fcberschrieben");
     }
@@ -345,16 +434,33 @@ struct Kept {
     int slot = -1;
 };
 
+// Whether the file at path is gone while its folder is there (removed or renamed meanwhile).
+bool Vanished(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT &&
+           ::stat(Folder_of(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The reason for a failed write to a target that existed when it was checked.
+std::string Reason_for_target(int error, const std::string& target)
+{
+    if (error == ENOENT && Vanished(target)) return "sie wurde inzwischen gel\u00f6scht oder umbenannt";
+    return Reason_of(error);
+}
+
 // Keeps target as a hard link beside it, or (where links are not possible) as a synced copy.
+// A target removed meanwhile keeps nothing: it is then made anew like one that never existed.
 int Keep_beside(const std::string& target, bool as_copy, Kept& kept)
 {
     const std::string folder = Folder_of(target);
+    if (Vanished(target)) return 0;
     if (!as_copy) {
         std::random_device entropy;
         std::mt19937_64 pick(entropy());
         for (int attempt = 0; attempt < 100; ++attempt) {
             const std::string candidate = Hidden_name_in(folder, pick);
-            const SignalsHeld held;
+            const StagingHeld held;
             if (::link(target.c_str(), candidate.c_str()) == 0) {
                 kept.name = candidate;
                 kept.slot = Register(candidate);
@@ -365,8 +471,8 @@ int Keep_beside(const std::string& target, bool as_copy, Kept& kept)
     }
     std::string bytes;
     struct stat st {};
-    if (::stat(target.c_str(), &st) != 0) return errno;
-    if (const int error = Read_whole(target, bytes); error != 0) return error;
+    if (::stat(target.c_str(), &st) != 0) return Vanished(target) ? 0 : errno;
+    if (const int error = Read_whole(target, bytes); error != 0) return Vanished(target) ? 0 : error;
     const int fd = Create_hidden(folder, st.st_mode & 0777, kept.name, kept.slot);
     if (fd < 0) return errno;
     int error = Write_all(fd, bytes);
@@ -410,11 +516,66 @@ std::string Why_not_renamable(const std::string& target)
 int Rank_of(StagedFile::Way way)
 {
     switch (way) {
-    case StagedFile::Way::rename: return 0;
-    case StagedFile::Way::in_place: return 1;
-    case StagedFile::Way::descriptor: return 2;
+    case StagedFile::Way::descriptor: return 0;
+    case StagedFile::Way::rename: return 1;
+    case StagedFile::Way::in_place: return 2;
     }
     return 2;
+}
+
+// Copies the extended attributes of the file at from to the open file fd, as its permission
+// bits are: the user's own (user.*) must arrive; the others (access lists, security labels)
+// where the writer may set them. errno, or 0.
+int Copy_attributes(const std::string& from, int fd)
+{
+    std::string names;
+    for (;;) {
+        const ssize_t size = ::listxattr(from.c_str(), nullptr, 0);
+        if (size < 0) return errno == ENOTSUP ? 0 : errno;
+        names.assign(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = ::listxattr(from.c_str(), names.data(), names.size());
+        if (got >= 0) {
+            names.resize(static_cast<std::size_t>(got));
+            break;
+        }
+        if (errno != ERANGE) return errno;  // ERANGE: the list grew meanwhile
+    }
+    names.push_back('\0');  // every name ends with one; the list then surely does too
+    for (std::size_t at = 0; at + 1 < names.size(); at = names.find('\0', at) + 1) {
+        const std::string name = names.c_str() + at;
+        if (name.empty()) continue;
+        const bool own = name.compare(0, 5, "user.") == 0;
+        std::string value;
+        ssize_t size = ::getxattr(from.c_str(), name.c_str(), nullptr, 0);
+        if (size >= 0) {
+            value.assign(static_cast<std::size_t>(size), '\0');
+            size = ::getxattr(from.c_str(), name.c_str(), value.data(), value.size());
+        }
+        if (size < 0 || ::fsetxattr(fd, name.c_str(), value.data(), static_cast<std::size_t>(size), 0) != 0) {
+            if (own) return errno;
+        }
+    }
+    return 0;
+}
+
+// " Die versteckte Datei ... konnte nicht entfernt werden." for files a failure leaves behind.
+std::string Left_behind(const std::vector<std::string>& names)
+{
+    std::string listed;
+    int count = 0;
+    for (const std::string& name : names) {
+        if (name.empty()) continue;
+        listed += (count++ == 0 ? "\"" : ", \"") + name + "\"";
+    }
+    if (count == 0) return {};
+    return count == 1 ? " Die versteckte Datei " + listed + " konnte nicht entfernt werden."
+                      : " Die versteckten Dateien " + listed + " konnten nicht entfernt werden.";
+}
+
+WriteResult With_left_behind(WriteResult r, const std::vector<std::string>& names)
+{
+    r.reason += Left_behind(names);
+    return r;
 }
 
 }  // namespace
@@ -438,6 +599,13 @@ WriteResult Check_write_target(const std::string& path)
     return Check_resolved(path, Resolve(path));
 }
 
+WriteResult Check_write_descriptor(const std::string& name, int descriptor)
+{
+    struct stat status {};
+    const std::string why = Descriptor_fault(descriptor, status);
+    return why.empty() ? WriteResult{} : Failure(name, why);
+}
+
 bool Same_file(const std::string& a, const std::string& b)
 {
     const Resolved ra = Resolve(a);
@@ -457,7 +625,7 @@ StagedFile::StagedFile(std::string name, int descriptor)
 
 StagedFile::~StagedFile() { Discard(); }
 
-void StagedFile::Discard() { Remove_file(temporary_, slot_); }
+std::string StagedFile::Discard() { return Remove_file(temporary_, slot_); }
 
 WriteResult StagedFile::Write(std::string_view bytes)
 {
@@ -472,6 +640,7 @@ WriteResult StagedFile::Write(std::string_view bytes)
     if (r.descriptor >= 0 || r.foreign_descriptor) {
         way_ = Way::descriptor;
         descriptor_ = r.descriptor;
+        appending_ = r.appending;
         bytes_ = bytes;
         written_ = true;
         return {};
@@ -486,15 +655,17 @@ WriteResult StagedFile::Write(std::string_view bytes)
     if (fd < 0) return Failure(path_, Reason_of_creation(errno, folder));
 
     int error = Write_all(fd, bytes);
-    // The umask may have narrowed an existing target's bits: the new file gets them exactly.
+    // The umask may have narrowed an existing target's bits: the new file gets them exactly,
+    // and the target's extended attributes with them.
     if (error == 0 && r.exists && ::fchmod(fd, mode) != 0) error = errno;
+    if (error == 0 && r.exists) error = Copy_attributes(target_, fd);
     struct stat fresh {};
     if (error == 0 && ::fstat(fd, &fresh) != 0) error = errno;
     if (error == 0 && ::fsync(fd) != 0) error = errno;
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error != 0) {
-        Discard();
-        return Failure(path_, Reason_of(error));
+        const std::string left = Discard();
+        return With_left_behind(Failure(path_, Reason_of(error)), {left});
     }
     if (r.exists) {
         // A rename would split a hard link, hand another's file to the writer, or fail on a
@@ -513,20 +684,25 @@ WriteResult StagedFile::Commit_with(RenameStep rename)
 {
     if (!written_) return Failure(path_, "es wurde nichts geschrieben");
     written_ = false;
+    // A file is put in place whole before a signal ends the process (a descriptor is not held:
+    // a reader that never reads must not keep the signals away).
+    std::optional<StagingHeld> held;
+    if (way_ != Way::descriptor) held.emplace();
     int error = 0;
     switch (way_) {
     case Way::descriptor:
         if (descriptor_ >= 0) {
             error = Write_all(descriptor_, bytes_);
         } else {
-            // Another process's descriptor, opened anew through its /proc name.
-            const int fd = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+            // Another process's descriptor, opened anew through its /proc name: never cut short,
+            // and a file only at its end (Check refuses one that does not append).
+            const int fd = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | (appending_ ? O_APPEND : 0));
             error = fd < 0 ? errno : Write_all(fd, bytes_);
             if (fd >= 0 && ::close(fd) != 0 && error == 0) error = errno;
         }
+        if (error == EPIPE) End_by_pending_broken_pipe();
         break;
     case Way::rename: {
-        const SignalsHeld held;
         if (rename(temporary_.c_str(), target_.c_str()) == 0) {
             Unregister(slot_);
             temporary_.clear();
@@ -539,11 +715,11 @@ WriteResult StagedFile::Commit_with(RenameStep rename)
         // On failure the complete copy stays (the caller restores the target or names it).
         error = Write_in_place(target_, bytes_);
         if (error == 0) Discard();
-        return error == 0 ? WriteResult{} : Failure(path_, Reason_of(error));
+        return error == 0 ? WriteResult{} : Failure(path_, Reason_for_target(error, target_));
     }
     if (error != 0) {
-        Discard();
-        return Failure(path_, Reason_of(error));
+        const std::string left = Discard();
+        return With_left_behind(Failure(path_, Reason_of(error)), {left});
     }
     if (way_ == Way::rename) Sync_folder(Folder_of(target_));
     return {};
@@ -581,29 +757,34 @@ WriteResult Commit_together(const std::vector<StagedFile*>& files,
     // The old targets stay beside them until every file is in place.
     std::vector<Kept> kept(order.size());
     auto drop_kept = [&kept] {
-        for (Kept& k : kept) Remove_file(k.name, k.slot);
+        std::vector<std::string> left;
+        for (Kept& k : kept) left.push_back(Remove_file(k.name, k.slot));
+        return left;
     };
     for (std::size_t i = 0; i < order.size(); ++i) {
         const StagedFile& f = *order[i];
         if (f.way_ == StagedFile::Way::descriptor || !f.existed_) continue;
         if (const int error = Keep_beside(f.target_, f.way_ == StagedFile::Way::in_place, kept[i]);
             error != 0) {
-            drop_kept();
-            return Failure(f.path_, Reason_of(error));
+            return With_left_behind(Failure(f.path_, Reason_of(error)), drop_kept());
         }
     }
 
+    // Descriptors go first: what fails there (a reader gone) leaves every file as it was. From
+    // the first file on, the files are finished or rolled back before a signal ends the process.
+    std::optional<StagingHeld> files_phase;
     for (std::size_t i = 0; i < order.size(); ++i) {
+        if (order[i]->way_ != StagedFile::Way::descriptor && !files_phase) files_phase.emplace();
         WriteResult r = order[i]->Commit_with(rename);
         if (r.ok) continue;
         // Put back what was replaced, the failed file included (a write in place may be cut).
         std::string unrestored;
+        std::vector<std::string> left;
         for (std::size_t j = i + 1; j-- > 0;) {
             StagedFile& f = *order[j];
             Kept& k = kept[j];
             bool restored = true;
             if (f.way_ == StagedFile::Way::rename && j < i) {
-                const SignalsHeld held;
                 if (k.name.empty()) {
                     restored = ::unlink(f.target_.c_str()) == 0;
                 } else if (::rename(k.name.c_str(), f.target_.c_str()) == 0) {
@@ -616,7 +797,10 @@ WriteResult Commit_together(const std::vector<StagedFile*>& files,
                 std::string old_bytes;
                 restored = Read_whole(k.name, old_bytes) == 0 &&
                            Write_in_place(f.target_, old_bytes) == 0;
-                f.Discard();
+                left.push_back(f.Discard());
+            } else if (f.way_ == StagedFile::Way::descriptor && j < i) {
+                unrestored += f.path_ == "-" ? " Die Standardausgabe hat den neuen Inhalt schon erhalten."
+                                             : " \"" + f.path_ + "\" hat den neuen Inhalt schon erhalten.";
             }
             if (!restored && !k.name.empty()) {
                 unrestored += " Der alte Inhalt von \"" + f.path_ + "\" steht in \"" + k.name + "\".";
@@ -624,9 +808,10 @@ WriteResult Commit_together(const std::vector<StagedFile*>& files,
                 k.name.clear();
             }
         }
-        drop_kept();
+        for (StagedFile* f : order) left.push_back(f->Discard());
+        for (std::string& name : drop_kept()) left.push_back(std::move(name));
         r.reason += unrestored;
-        return r;
+        return With_left_behind(r, left);
     }
     drop_kept();
     return {};
@@ -647,16 +832,25 @@ WriteResult Write_file_atomically(const std::string& path,
     return Write_file_atomically(path, out.str());
 }
 
-void Remove_staged_files_on_signals()
+void Remove_staged_files_on_signals(BrokenPipe broken_pipe)
 {
-    for (const int s : cleanup_signals) {
+    sigset_t waited;
+    sigemptyset(&waited);
+    std::vector<int> signals = {SIGINT, SIGTERM, SIGHUP};
+    if (broken_pipe == BrokenPipe::ends_cleanly) signals.push_back(SIGPIPE);
+    for (const int s : signals) {
         struct sigaction current {};
-        if (::sigaction(s, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
-        struct sigaction action {};
-        action.sa_handler = Remove_staged_and_resignal;
-        sigemptyset(&action.sa_mask);
-        for (const int other : cleanup_signals) sigaddset(&action.sa_mask, other);
-        action.sa_flags = SA_RESETHAND;
-        ::sigaction(s, &action, nullptr);
+        if (::sigaction(s, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+        sigaddset(&waited, s);
     }
+    // Held here before any other thread starts, so every thread started later holds them too;
+    // only the waiting thread takes them.
+    ::pthread_sigmask(SIG_BLOCK, &waited, nullptr);
+    std::thread([waited] {
+        int signal = 0;
+        while (::sigwait(&waited, &signal) != 0) {
+        }
+        taken_signal = signal;
+        End_by(signal);
+    }).detach();
 }

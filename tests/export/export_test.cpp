@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // mirafeld-export run as a user runs it: exit status, files written or not, and the numbers.
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -165,7 +170,7 @@ TEST_F(ExportTool, PulseFilesAreReadLikeTheWindow)
         {"# MIRAFELD-Puls 1\n-1 0\n0.5 1\n0.25 1\n1 0\n",
          "Die Datei \"" + pulse + "\", Zeile 4:\nDie Zeiten m\u00fcssen aufsteigend eingegeben werden !\n\nHier ist   t 2 > t 3\n"},
         {"-1 0\n1 0\n", "Die Datei \"" + pulse + "\" ist keine MIRAFELD-Impulsdatei:\nihre erste Zeile lautet nicht "
-                        "\"# MIRAFELD-Puls 1\".\n"},
+                                                 "\"# MIRAFELD-Puls 1\".\n"},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.content);
@@ -252,8 +257,9 @@ TEST_F(ExportTool, RefusedOperationsWriteNothing)
         {"--function 1 --stretch -2",
          "Ihre Eingabe   -2   liegt ausserhalb des zulässigen Wertebereiches!\n"
          "                       Zahl > 0\n"},
-        {"--function 1 --gain 0", "Ihre Eingabe   0   liegt ausserhalb des zulässigen "
-                                  "Wertebereiches!\n                       Zahl ungleich 0\n"},
+        {"--function 1 --gain 0",
+         "Ihre Eingabe   0   liegt ausserhalb des zulässigen "
+         "Wertebereiches!\n                       Zahl ungleich 0\n"},
         {"--function 1 --shift 1s", "Ihre Eingabe   1s\nenthält unzulässige Zeichen!\n"},
         {"--function 1 --shift", "Zur Option --shift fehlt der Wert.\n"},
     };
@@ -555,6 +561,107 @@ TEST_F(ExportTargets, AMountedTargetIsWrittenInPlaceWithTheOtherOutput)
     EXPECT_EQ(Slurp(In("a.csv")), Export("--function 1 --csv -").out);
     EXPECT_EQ(Slurp(In("quelle.png")).substr(0, 4), "\x89PNG");
     EXPECT_EQ(Names(), (std::set<std::string>{"a.csv", "b.png", "quelle.png"}));
+}
+
+TEST_F(ExportTargets, AnotherProcesssDescriptorIsAppendedToOrRefusedNeverCutShort)
+{
+    const std::string csv1 = Export("--function 1 --csv -").out;
+    // A script run with its output redirected; the tool writes to the script's descriptor 1.
+    const std::string script =
+        "sh -c \"echo 'Schritt 1'; \\\"\\$T\\\" --function 1 --csv /proc/\\$\\$/fd/1; echo 'Schritt 2'\"";
+    const struct {
+        std::string redirect;
+        int status;
+        std::string content;
+    } cases[] = {
+        {">>", 0, "von gestern\nSchritt 1\n" + csv1 + "Schritt 2\n"},
+        // Opened anew at its start, the file would lose the first step: refused.
+        {">", 1, "Schritt 1\nSchritt 2\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.redirect);
+        Put("build.log", "von gestern\n");
+        const Outcome run = Shell("export T; " + script + " " + c.redirect + " build.log; echo $? > status");
+        EXPECT_EQ(Slurp(In("build.log")), c.content);
+        EXPECT_EQ(Slurp(In("status")), "0\n");  // the script's own status: its last echo
+        if (c.status != 0) {
+            EXPECT_NE(run.err.find("kann nicht geschrieben werden: der Dateideskriptor 1 eines anderen "
+                                   "Prozesses ist nicht zum Anh\u00e4ngen (>>) ge\u00f6ffnet"),
+                      std::string::npos)
+                << run.err;
+        } else {
+            EXPECT_TRUE(run.err.empty()) << run.err;
+        }
+        EXPECT_EQ(Names(), (std::set<std::string>{"build.log", "status"}));
+    }
+}
+
+TEST_F(ExportTargets, AReaderThatGoesAwayLeavesTheOtherOutputAsItWas)
+{
+    Put("p.png", "alt\n");
+    // The values are far more than a pipe holds: head is gone before the last of them.
+    const Outcome run = Shell(
+        "{ $T --function 2 --csv - --image p.png; echo $? > status; } | head -c 100 > kopf.txt");
+    EXPECT_EQ(Slurp(In("status")), "141\n");  // ended by SIGPIPE, as a filter in a pipe is
+    EXPECT_EQ(Slurp(In("kopf.txt")).size(), 100u);
+    EXPECT_EQ(Slurp(In("p.png")), "alt\n");
+    EXPECT_EQ(Names(), (std::set<std::string>{"p.png", "kopf.txt", "status"}));
+}
+
+TEST_F(ExportTargets, AClosedStandardOutputIsRefusedBeforeAnythingOpens)
+{
+    const Outcome run = Shell("$T --function 1 --csv - --image b.png >&-");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("Die Standardausgabe kann nicht geschrieben werden: der Dateideskriptor 1 ist "
+                           "nicht ge\u00f6ffnet."),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(ExportTargets, ASignalAsTheHiddenFileIsMadeLeavesNoneAndBothOrNeitherReplaced)
+{
+    // The tool runs with its threads (Qt's for the picture); the signal comes the moment the
+    // first hidden file appears in the folder.
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) {
+        SCOPED_TRACE(signal);
+        Put("a.csv", "alt a\n");
+        Put("b.png", "alt b\n");
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, target_.c_str(), IN_CREATE), 0);
+        const std::string a = In("a.csv"), b = In("b.png");
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::execl(MIRAFELD_EXPORT, MIRAFELD_EXPORT, "--function", "2", "--csv", a.c_str(), "--image",
+                    b.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        bool sent = false;
+        alignas(inotify_event) char buffer[4096];
+        while (!sent) {
+            const ssize_t n = ::read(watch, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            ASSERT_GT(n, 0);
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (!sent && event->len > 0 && std::string(event->name).rfind(".~", 0) == 0) {
+                    ::kill(child, signal);
+                    sent = true;
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        ::close(watch);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(Names(), (std::set<std::string>{"a.csv", "b.png"}));
+        EXPECT_EQ(Slurp(a) == "alt a\n", Slurp(b) == "alt b\n");  // both or neither replaced
+    }
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +17,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -416,7 +420,7 @@ TEST_F(AtomicWrite, TwoFilesCommittedTogetherAreBothInPlaceAndNothingIsLeft)
     EXPECT_EQ(Names(), (std::set<std::string>{"a.csv", "b.png", "b2.png"}));
 }
 
-// Stages a file in a child with the cleanup handlers installed, ends it by signal once the
+// Stages a file in a child with the cleanup on signals set up, ends it by signal once the
 // temporary file is on disk, and returns how the child ended.
 int Kill_while_staged(const std::string& path, int signal)
 {
@@ -440,11 +444,20 @@ int Kill_while_staged(const std::string& path, int signal)
     ::close(hold[0]);
     char written = '0';
     const bool staged = ::read(ready[0], &written, 1) == 1 && written == '1';
-    if (staged) ::kill(child, signal);
+    int status = 0;
+    bool ended = false;
+    if (staged) {
+        // The signal is taken by a thread of its own: the child is let go only if it has not
+        // ended by it within a generous time.
+        ::kill(child, signal);
+        for (int wait = 0; wait < 60000 && !ended; ++wait) {
+            ended = ::waitpid(child, &status, WNOHANG) == child;
+            if (!ended) ::usleep(1000);
+        }
+    }
     ::close(hold[1]);
     ::close(ready[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    if (!ended) ::waitpid(child, &status, 0);
     return staged ? status : -1;
 }
 
@@ -457,6 +470,169 @@ TEST_F(AtomicWrite, AnInterruptedWriteLeavesNoTemporaryFile)
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
         EXPECT_EQ(Names(), (std::set<std::string>{"a.csv"}));
         EXPECT_EQ(Slurp(Path("a.csv")), "alt\n");
+    }
+}
+
+TEST_F(AtomicWrite, ATargetRemovedAfterItsCheckIsMadeAnewOrNamedAsRemoved)
+{
+    // Renamed with another file: nothing to keep beside it, so it is simply made anew.
+    Put(Path("a.csv"), "alt a\n");
+    Put(Path("b.png"), "alt b\n");
+    {
+        StagedFile a(Path("a.csv"));
+        StagedFile b(Path("b.png"));
+        ASSERT_TRUE(a.Write("neu a\n").ok);
+        ASSERT_TRUE(b.Write("neu b\n").ok);
+        ASSERT_EQ(::unlink(Path("a.csv").c_str()), 0);
+        const WriteResult r = Commit_together({&a, &b});
+        ASSERT_TRUE(r.ok) << r.reason;
+    }
+    EXPECT_EQ(Slurp(Path("a.csv")), "neu a\n");
+    EXPECT_EQ(Slurp(Path("b.png")), "neu b\n");
+    EXPECT_EQ(Names(), (std::set<std::string>{"a.csv", "b.png"}));
+
+    // Written in place (a hard link): the reason says it is gone, not that its folder is.
+    ASSERT_EQ(::link(Path("b.png").c_str(), Path("b2.png").c_str()), 0);
+    StagedFile b(Path("b.png"));
+    ASSERT_TRUE(b.Write("neuer b\n").ok);
+    ASSERT_EQ(::unlink(Path("b.png").c_str()), 0);
+    const WriteResult r = b.Commit();
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.reason.find("b.png\" kann nicht geschrieben werden: sie wurde inzwischen gel\u00f6scht oder "
+                            "umbenannt"),
+              std::string::npos)
+        << r.reason;
+    EXPECT_EQ(r.reason.find("das Verzeichnis gibt es nicht"), std::string::npos) << r.reason;
+}
+
+TEST_F(AtomicWrite, AReplacedFileKeepsItsExtendedAttributes)
+{
+    Put(Path("a.csv"), "alt\n");
+    const std::string value = "Kurs FT-2";
+    if (::setxattr(Path("a.csv").c_str(), "user.mirafeld.kurs", value.data(), value.size(), 0) != 0) {
+        GTEST_SKIP() << "the file system of " << dir_ << " refuses extended attributes (errno " << errno
+                     << ")";
+    }
+    for (const bool together : {false, true}) {
+        SCOPED_TRACE(together);
+        if (together) {
+            StagedFile a(Path("a.csv"));
+            StagedFile b(Path("b.png"));
+            ASSERT_TRUE(a.Write("neu a\n").ok);
+            ASSERT_TRUE(b.Write("neu b\n").ok);
+            ASSERT_TRUE(Commit_together({&a, &b}).ok);
+        } else {
+            ASSERT_TRUE(Write_file_atomically(Path("a.csv"), "neu\n").ok);
+        }
+        char got[64] = {};
+        const ssize_t n = ::getxattr(Path("a.csv").c_str(), "user.mirafeld.kurs", got, sizeof got);
+        EXPECT_EQ(std::string(got, n > 0 ? static_cast<std::size_t>(n) : 0), value);
+    }
+}
+
+// Whether folder could be made append-only (entries may be added, none removed or renamed).
+bool Make_append_only(const std::string& folder, bool on)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+}
+
+TEST_F(AtomicWrite, HiddenFilesAFailureCannotRemoveAreNamed)
+{
+    Put(Path("a.csv"), "alt a\n");
+    Put(Path("b.png"), "alt b\n");
+    const std::set<std::string> names = Names();
+    if (!Make_append_only(dir_, true)) {
+        GTEST_SKIP() << "cannot make " << dir_ << " append-only (needs root on a file system with chattr +a)";
+    }
+    struct Undo {
+        std::string folder;
+        ~Undo() { Make_append_only(folder, false); }
+    } undo{dir_};
+    for (const bool together : {false, true}) {
+        SCOPED_TRACE(together);
+        WriteResult r;
+        if (together) {
+            StagedFile a(Path("a.csv"));
+            StagedFile b(Path("b.png"));
+            ASSERT_TRUE(a.Write("neu a\n").ok);
+            ASSERT_TRUE(b.Write("neu b\n").ok);
+            r = Commit_together({&a, &b});
+        } else {
+            StagedFile a(Path("a.csv"));
+            ASSERT_TRUE(a.Write("neu a\n").ok);
+            r = a.Commit();
+        }
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(Slurp(Path("a.csv")), "alt a\n");
+        EXPECT_EQ(Slurp(Path("b.png")), "alt b\n");
+        // Every hidden file left in the folder is named in the reason.
+        int left = 0;
+        for (const std::string& name : Names()) {
+            if (names.count(name) != 0) continue;
+            ++left;
+            EXPECT_NE(r.reason.find("\"" + Path(name) + "\""), std::string::npos) << name << ": " << r.reason;
+        }
+        EXPECT_GT(left, 0);
+        EXPECT_NE(r.reason.find(together ? "konnten nicht entfernt werden." : "konnte nicht entfernt werden."),
+                  std::string::npos)
+            << r.reason;
+        ASSERT_TRUE(Make_append_only(dir_, false));
+        for (const std::string& name : Names()) {
+            if (names.count(name) == 0) ::unlink(Path(name).c_str());
+        }
+        ASSERT_TRUE(Make_append_only(dir_, true));
+    }
+}
+
+// A program with threads of its own (as the window and the export tool have) that sends itself
+// signal between the two renames of a pair.
+int sent_between_renames = 0;
+int renames_seen = 0;
+
+int Rename_then_signal(const char* from, const char* to)
+{
+    const int result = ::rename(from, to);
+    if (++renames_seen == 1) ::kill(::getpid(), sent_between_renames);
+    return result;
+}
+
+TEST_F(AtomicWrite, ASignalBetweenTheRenamesEndsTheProgramOnlyOnceBothAreInPlace)
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) {
+        SCOPED_TRACE(signal);
+        Put(Path("a.csv"), "alt a\n");
+        Put(Path("b.png"), "alt b\n");
+        const pid_t child = ::fork();
+        if (child == 0) {
+            Remove_staged_files_on_signals();
+            int ends[2];
+            if (::pipe(ends) != 0) ::_exit(3);
+            std::thread busy([&ends] {  // could take the signal, were it not held
+                char c;
+                while (::read(ends[0], &c, 1) < 0 && errno == EINTR) {
+                }
+            });
+            busy.detach();
+            StagedFile a(Path("a.csv"));
+            StagedFile b(Path("b.png"));
+            if (!a.Write("neu a\n").ok || !b.Write("neu b\n").ok) ::_exit(3);
+            sent_between_renames = signal;
+            Commit_together({&a, &b}, Rename_then_signal);
+            ::_exit(0);  // the held signal ends the program before this
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(Slurp(Path("a.csv")), "neu a\n");
+        EXPECT_EQ(Slurp(Path("b.png")), "neu b\n");
+        EXPECT_EQ(Names(), (std::set<std::string>{"a.csv", "b.png"}));
     }
 }
 

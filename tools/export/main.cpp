@@ -206,6 +206,14 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // A closed standard output would be taken by the first file opened (by Qt, say) and the
+    // values would go there: refused before anything opens.
+    if (options.csv && *options.csv == "-") {
+        if (const WriteResult check = Check_write_descriptor("-", STDOUT_FILENO); !check.ok) {
+            return Fail(check.reason, exit_io);
+        }
+    }
+
     SupportTable table;
     if (options.function) {
         Load_signal(table, static_cast<unsigned>(*options.function - 1));
