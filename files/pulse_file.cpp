@@ -62,7 +62,7 @@ std::size_t Utf8_length(std::string_view s, std::size_t p)
         code = (code << 6) | (byte(p + i) & 0x3Fu);
     }
     if ((n == 3 && code < 0x800) || (n == 4 && code < 0x10000)) return 0;  // overlong
-    if (code >= 0xD800 && code <= 0xDFFF) return 0;                          // surrogate
+    if (code >= 0xD800 && code <= 0xDFFF) return 0;                        // surrogate
     if (code > 0x10FFFF) return 0;
     return n;
 }
@@ -190,12 +190,16 @@ PulseReading Read_pulse_text(std::string_view bytes, const std::string& name)
     if (first != pulse_file_header) {
         const std::string_view format_name = pulse_file_header.substr(0, pulse_file_header.rfind(' '));
         if (first.substr(0, format_name.size() + 1) == std::string(format_name) + " " && Text_fault(first).empty()) {
-            return Refusal(Quoted_name(name) + " hat eine andere Version des Formats:\r"
-                           "ihre erste Zeile lautet \"" + Shortened(first) + "\", gelesen wird \"" +
+            return Refusal(Quoted_name(name) +
+                           " hat eine andere Version des Formats:\r"
+                           "ihre erste Zeile lautet \"" +
+                           Shortened(first) + "\", gelesen wird \"" +
                            std::string(pulse_file_header) + "\".");
         }
-        return Refusal(Quoted_name(name) + " ist keine MIRAFELD-Impulsdatei:\r"
-                       "ihre erste Zeile lautet nicht \"" + std::string(pulse_file_header) + "\".");
+        return Refusal(Quoted_name(name) +
+                       " ist keine MIRAFELD-Impulsdatei:\r"
+                       "ihre erste Zeile lautet nicht \"" +
+                       std::string(pulse_file_header) + "\".");
     }
 
     std::vector<FilePoint> points;
@@ -255,7 +259,13 @@ PulseReading Read_pulse_file(const std::string& path)
     // Not blocking on a pipe that nobody writes: the kind is checked before the first read.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
-        return unreadable(errno == ENOENT ? std::string("sie ist nicht vorhanden") : System_error_text(errno));
+        const int error = errno;
+        // What cannot be opened for reading at all (a socket) is named for what it is.
+        struct stat st {};
+        if (error != ENOENT && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            return unreadable("sie ist " + File_kind_text(st.st_mode));
+        }
+        return unreadable(error == ENOENT ? std::string("sie ist nicht vorhanden") : System_error_text(error));
     }
     std::string bytes;
     std::string why;

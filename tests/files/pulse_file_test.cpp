@@ -3,7 +3,9 @@
 #include "files/pulse_file.h"
 
 #include <dirent.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -164,7 +166,8 @@ TEST(PulseFileRead, BadFilesWithTheirMessages)
         {"identical points", header + "-1 0\n0.5 1\n0.5 1\n1 0\n",
          "Die Datei \"p.puls\", Zeile 4:\rSt\u00fctzstellen d\u00fcrfen nicht identisch sein !\r\rHier sind t 2 = t 3  "
          "UND  u 2 = u 3\r"},
-        {"not UTF-8: Latin-1 in a comment", header + "-1 0\n# Spannung \xfc" "ber der Zeit\n0 1\n1 0\n",
+        {"not UTF-8: Latin-1 in a comment", header + "-1 0\n# Spannung \xfc"
+                                                     "ber der Zeit\n0 1\n1 0\n",
          "Die Datei \"p.puls\", Zeile 3:\rDie Zeile ist kein UTF-8-Text."},
         {"not UTF-8: an overlong form", header + "-1 0\n0 1\n# \xC0\xAF\n1 0\n",
          "Die Datei \"p.puls\", Zeile 4:\rDie Zeile ist kein UTF-8-Text."},
@@ -213,6 +216,14 @@ TEST_F(PulseFileOnDisk, WhatCannotBeReadIsRefusedWithTheReason)
     ASSERT_EQ(::mkfifo(Path("rohr.puls").c_str(), 0644), 0);
     ASSERT_EQ(::symlink("ordner.puls", Path("zum-ordner.puls").c_str()), 0);
     Put("datei.puls", header);
+    // A listening socket, which open refuses (ENXIO) before its kind could be asked.
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socket_path = Path("dose.puls");
+    ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+    socket_path.copy(address.sun_path, socket_path.size());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     const struct {
         std::string path;
         std::string reason;
@@ -221,6 +232,7 @@ TEST_F(PulseFileOnDisk, WhatCannotBeReadIsRefusedWithTheReason)
         {Path("zum-ordner.puls"), "sie ist ein Verzeichnis"},
         {Path("rohr.puls"), "sie ist eine benannte Pipe"},  // refused, not waited on
         {"/dev/zero", "sie ist eine Ger\u00e4tedatei"},
+        {socket_path, "sie ist ein Socket"},
         {Path("fehlt.puls"), "sie ist nicht vorhanden"},
         {Path("fehlt/a.puls"), "sie ist nicht vorhanden"},
         {Path("datei.puls/x"), "ein Teil des Pfades ist kein Verzeichnis"},
@@ -231,6 +243,7 @@ TEST_F(PulseFileOnDisk, WhatCannotBeReadIsRefusedWithTheReason)
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.message, "Die Datei \"" + c.path + "\" kann nicht gelesen werden: " + c.reason + ".");
     }
+    ::close(listener);
 }
 
 TEST_F(PulseFileOnDisk, AFileWithoutReadPermission)
