@@ -97,6 +97,18 @@ QString Message_caption(TMsgDlgType type)
     return {};
 }
 
+// The folder part of the first quoted path in line ("/a/b/" of "\"/a/b/c.puls\""), or "": a
+// long folder is shortened in the middle so that the file's name after it stays whole.
+QString Quoted_folder(const QString& line)
+{
+    const qsizetype open = line.indexOf(QLatin1Char('"'));
+    const qsizetype close = open < 0 ? -1 : line.indexOf(QLatin1Char('"'), open + 1);
+    if (close < 0) return {};
+    const qsizetype slash = line.lastIndexOf(QLatin1Char('/'), close);
+    if (slash <= open) return {};
+    return line.mid(open + 1, slash - open);
+}
+
 QString Shorten_message_text(const QString& text, const QFontMetrics& metrics, int max_line_px,
                              int max_lines, const QString& echo)
 {
@@ -105,6 +117,7 @@ QString Shorten_message_text(const QString& text, const QFontMetrics& metrics, i
     if (too_many) lines.resize(max_lines);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         lines[i] = Shorten_echo(lines[i], echo, metrics, max_line_px);
+        lines[i] = Shorten_echo(lines[i], Quoted_folder(lines[i]), metrics, max_line_px);
         const bool last_kept = too_many && i == lines.size() - 1;
         if (metrics.horizontalAdvance(lines[i] + (last_kept ? cut_mark : QString())) > max_line_px)
             lines[i] = Cut_line(lines[i], metrics, max_line_px);

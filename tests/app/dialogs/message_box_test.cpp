@@ -191,6 +191,31 @@ TEST_F(MessageBoxTest, AHugeTextMakesNoBoxLargerThanTheScreen)
     EXPECT_LE(seen.frame.height(), screen.height());
 }
 
+// A file in a deep course folder: its folder is shortened in the middle, so that its name and
+// the line at fault show whole.
+TEST_F(MessageBoxTest, ALongFolderIsShortenedSoTheFileAndLineShow)
+{
+    const QFontMetrics metrics(QApplication::font());
+    const QString folder = QStringLiteral(
+        "/home/studierende/m.mustermann/Studium/Elektrotechnik/Semester_3/"
+        "Signale_und_Systeme/Übungen/Übung_07_Fourier-Transformation/"
+        "Abgaben/Gruppe_12/Impulse/");
+    ASSERT_GT(folder.size(), 150);
+    const QString first = QStringLiteral("Die Datei \"") + folder + QStringLiteral("Impuls_1.5.puls\", Zeile 4:");
+    const QString reason = QStringLiteral("Stützstelle 3 \"0.5\" hat nicht die Form  t u.");
+    const QStringList lines = Shorten_message_text(first + QStringLiteral("\r") + reason, metrics, 600, 10)
+                                  .split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Die Datei \"/home/"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("/Impuls_1.5.puls\", Zeile 4:"))) << lines[0].toStdString();
+    EXPECT_EQ(lines[0].count(QStringLiteral("\u2026")), 1);
+    EXPECT_LE(metrics.horizontalAdvance(lines[0]), 600);
+    EXPECT_EQ(lines[1], reason);
+    // A path that fits stays whole.
+    const QString short_path = QStringLiteral("Die Datei \"/tmp/a.puls\", Zeile 4:");
+    EXPECT_EQ(Shorten_message_text(short_path, metrics, 600, 10), short_path);
+}
+
 // A long input in a range message: the echo is shortened in the middle, keeping its start
 // and end, so the whole sentence shows; the line is as wide as allowed and no wider.
 TEST_F(MessageBoxTest, ALongEchoIsShortenedSoTheReasonShows)
