@@ -46,3 +46,13 @@ std::optional<int> Answer_command_line(int argc, const char* const* argv, std::o
     }
     return std::nullopt;
 }
+
+std::string Extra_files_note(const std::vector<std::string>& files)
+{
+    if (files.size() < 2) return {};
+    const std::size_t others = files.size() - 1;
+    std::string note = "Es wird nur eine Datei ge\u00f6ffnet, die erste: \"" + files.front() + "\". ";
+    note += others == 1 ? "Nicht ge\u00f6ffnet wird \"" + files[1] + "\"."
+                        : "Nicht ge\u00f6ffnet werden die " + std::to_string(others) + " weiteren.";
+    return note + "\n";
+}

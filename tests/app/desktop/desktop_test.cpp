@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How the desktop meets the program: --help and --version of both programs (answered without a
 // display), the desktop file name and the built-in window icon.
+#include <csignal>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -8,6 +9,8 @@
 
 #include <QGuiApplication>
 #include <QIcon>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -81,6 +84,74 @@ TEST(CommandLine, EverythingElseOpensTheWindowAndIsLeftToQt)
     std::ostringstream out;
     EXPECT_EQ(Answer_command_line(4, argv, out), 0);
     EXPECT_NE(out.str().find("--version  die Versionsnummer"), std::string::npos);
+}
+
+TEST(CommandLine, MoreThanOneFileIsToldThatOnlyTheFirstOpens)
+{
+    const struct {
+        std::vector<std::string> files;
+        std::string note;
+    } cases[] = {
+        {{}, ""},
+        {{"a.puls"}, ""},
+        {{"a.puls", "b.puls"},
+         "Es wird nur eine Datei ge\u00f6ffnet, die erste: \"a.puls\". Nicht ge\u00f6ffnet wird \"b.puls\".\n"},
+        {{"a.puls", "b.puls", "c.puls"},
+         "Es wird nur eine Datei ge\u00f6ffnet, die erste: \"a.puls\". Nicht ge\u00f6ffnet werden die 2 weiteren.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.files.size());
+        EXPECT_EQ(Extra_files_note(c.files), c.note);
+    }
+}
+
+// How many threads of process pid hold SIGTERM, and how many it has.
+struct Holding {
+    int holding = 0;
+    int threads = 0;
+};
+
+Holding Threads_holding_sigterm(qint64 pid)
+{
+    Holding h;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks + QLatin1Char('/') + task + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (!line.startsWith("SigBlk:")) continue;
+            ++h.threads;
+            if ((line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ULL << (SIGTERM - 1))) != 0) ++h.holding;
+        }
+    }
+    return h;
+}
+
+// The running window holds SIGTERM in every thread, its Qt threads included, but the one that
+// waits for it (and removes a save's hidden file before the window ends), and still ends by it;
+// given two files, it says that it opens only the first.
+TEST(CommandLine, TheWindowHoldsTheEndingSignalsInEveryThreadAndOpensOneFile)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(MIRAFELD_PROGRAM),
+                  {QStringLiteral("/nicht/da/a.puls"), QStringLiteral("/nicht/da/b.puls")});
+    ASSERT_TRUE(process.waitForStarted(30000));
+    const std::string note = "Es wird nur eine Datei ge\u00f6ffnet, die erste: \"/nicht/da/a.puls\".";
+    std::string err;
+    for (int wait = 0; wait < 3000 && err.find(note) == std::string::npos; ++wait) {
+        process.waitForReadyRead(10);
+        err += process.readAllStandardError().toStdString();
+    }
+    EXPECT_NE(err.find(note), std::string::npos) << err;
+    const Holding h = Threads_holding_sigterm(process.processId());  // the window is up
+    EXPECT_GE(h.threads, 3);
+    EXPECT_GE(h.holding, h.threads - 1) << h.threads << " threads";
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);  // ended by the signal
 }
 
 TEST(DesktopIdentity, NamesTheDesktopEntryAndCarriesTheIcon)
