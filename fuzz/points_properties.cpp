@@ -3,24 +3,13 @@
 
 #include <cstring>
 
+#include "fuzz/same_table.h"
 #include "signal/entry_rules.h"
 #include "signal/number_text.h"
 #include "signal/plausibility.h"
 #include "signal/points_text.h"
 
 namespace {
-
-bool Same_bits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
-
-bool Same_table(const SupportTable& a, const SupportTable& b)
-{
-    if (a.nstuetz != b.nstuetz) return false;
-    for (int i = 1; i <= a.nstuetz; ++i) {
-        if (!Same_bits(a.t[i], b.t[i]) || !Same_bits(a.u[i], b.u[i]) || !Same_bits(a.t_calc[i], b.t_calc[i]))
-            return false;
-    }
-    return true;
-}
 
 // How the program's refusals begin: the count or a value as typed, the form of a point, and
 // the plausibility check.

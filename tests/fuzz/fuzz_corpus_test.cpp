@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "fuzz/points_properties.h"
+#include "fuzz/pulse_properties.h"
 #include "fuzz/text_properties.h"
 
 namespace {
@@ -42,6 +43,11 @@ TEST(FuzzCorpus, CountTextsKeepTheirProperties)
 TEST(FuzzCorpus, PointListsKeepTheirProperties)
 {
     EXPECT_GT(Replay("points", Check_points_text), 20);
+}
+
+TEST(FuzzCorpus, PulseFilesKeepTheirProperties)
+{
+    EXPECT_GT(Replay("pulse", Check_pulse_text), 20);
 }
 
 }  // namespace
