@@ -727,6 +727,10 @@ WriteResult StagedFile::Commit_with(RenameStep rename)
 
 WriteResult StagedFile::Commit()
 {
+    // Held on until the copy of a failed write in place is off the list, so that a signal meanwhile
+    // does not remove it.
+    std::optional<StagingHeld> held;
+    if (way_ != Way::descriptor) held.emplace();
     WriteResult r = Commit_with(::rename);
     if (!r.ok && !temporary_.empty()) {
         // A write in place failed part-way: the target may be cut short, the new content stays.
