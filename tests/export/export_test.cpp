@@ -599,6 +599,7 @@ TEST_F(ExportTargets, AnotherProcesssDescriptorIsAppendedToOrRefusedNeverCutShor
 TEST_F(ExportTargets, AReaderThatGoesAwayLeavesTheOtherOutputAsItWas)
 {
     Put("p.png", "alt\n");
+    std::signal(SIGPIPE, SIG_DFL);  // as in a terminal, whatever the test runner set
     // The values are far more than a pipe holds: head is gone before the last of them.
     const Outcome run = Shell(
         "{ $T --function 2 --csv - --image p.png; echo $? > status; } | head -c 100 > kopf.txt");
