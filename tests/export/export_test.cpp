@@ -634,6 +634,7 @@ TEST_F(ExportTargets, ASignalAsTheHiddenFileIsMadeLeavesNoneAndBothOrNeitherRepl
         const std::string a = In("a.csv"), b = In("b.png");
         const pid_t child = ::fork();
         if (child == 0) {
+            std::signal(signal, SIG_DFL);  // not ignored, whatever the test runner set
             const int null = ::open("/dev/null", O_WRONLY);
             ::dup2(null, 1);
             ::dup2(null, 2);

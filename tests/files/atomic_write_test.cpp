@@ -611,6 +611,7 @@ TEST_F(AtomicWrite, ASignalBetweenTheRenamesEndsTheProgramOnlyOnceBothAreInPlace
         Put(Path("b.png"), "alt b\n");
         const pid_t child = ::fork();
         if (child == 0) {
+            std::signal(signal, SIG_DFL);  // not ignored, whatever the test runner set
             Remove_staged_files_on_signals();
             int ends[2];
             if (::pipe(ends) != 0) ::_exit(3);
