@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstdint>
@@ -158,6 +159,24 @@ PulseReading Count_refusal(const std::string& name, int line, int count, const s
 
 }  // namespace
 
+std::string Example_file_name(int k)
+{
+    std::string name = (k + 1 < 10 ? "0" : "") + std::to_string(k + 1);
+    const std::string_view item = Predefined_item_text(k);
+    std::size_t p = item.find(' ');
+    while (p < item.size()) {
+        while (p < item.size() && item[p] == ' ') ++p;
+        const std::size_t end = std::min(item.find(' ', p), item.size());
+        std::string word(item.substr(p, end - p));
+        p = end;
+        if (word.empty() || word == ":" || word == "=") continue;
+        if (word.back() == '.') word.pop_back();
+        for (std::size_t at; (at = word.find("\u00b2")) != std::string::npos;) word.replace(at, 2, "2");
+        name += "_" + word;
+    }
+    return name + std::string(pulse_file_ending);
+}
+
 std::string Pulse_file_text(const SupportTable& table, std::optional<int> function)
 {
     assert(table.nstuetz >= 0 && table.nstuetz <= max_points);
@@ -190,12 +209,16 @@ PulseReading Read_pulse_text(std::string_view bytes, const std::string& name)
     if (first != pulse_file_header) {
         const std::string_view format_name = pulse_file_header.substr(0, pulse_file_header.rfind(' '));
         if (first.substr(0, format_name.size() + 1) == std::string(format_name) + " " && Text_fault(first).empty()) {
-            return Refusal(Quoted_name(name) + " hat eine andere Version des Formats:\r"
-                           "ihre erste Zeile lautet \"" + Shortened(first) + "\", gelesen wird \"" +
+            return Refusal(Quoted_name(name) +
+                           " hat eine andere Version des Formats:\r"
+                           "ihre erste Zeile lautet \"" +
+                           Shortened(first) + "\", gelesen wird \"" +
                            std::string(pulse_file_header) + "\".");
         }
-        return Refusal(Quoted_name(name) + " ist keine MIRAFELD-Impulsdatei:\r"
-                       "ihre erste Zeile lautet nicht \"" + std::string(pulse_file_header) + "\".");
+        return Refusal(Quoted_name(name) +
+                       " ist keine MIRAFELD-Impulsdatei:\r"
+                       "ihre erste Zeile lautet nicht \"" +
+                       std::string(pulse_file_header) + "\".");
     }
 
     std::vector<FilePoint> points;

@@ -12,12 +12,13 @@ class QWidget;
 // Kind of box; it gives the caption: "Fehler", "Warnung", "Bestätigen".
 enum class TMsgDlgType { mtError, mtWarning, mtConfirmation };
 
-// Button sets: "OK" alone, or "&Ja" and "&Nein".
-enum class TMsgDlgButtons { mbOK, mbYesNo };
+// Button sets: "OK" alone, "&Ja" and "&Nein", or "&Speichern", "&Verwerfen" and "Abbrechen"
+// (for a change that would be lost).
+enum class TMsgDlgButtons { mbOK, mbYesNo, mbSaveDiscardCancel };
 
 // The button that closed the box. Escape or the title-bar close answers mrNo for a
-// Yes/No box and mrOk for an OK box.
-enum class TModalResult { mrOk, mrYes, mrNo };
+// Yes/No box, mrCancel for a Save/Discard/Cancel box and mrOk for an OK box.
+enum class TModalResult { mrOk, mrYes, mrNo, mrSave, mrDiscard, mrCancel };
 
 // What the program asked to show, as handed to a test's answering function.
 struct MessageRequest {
