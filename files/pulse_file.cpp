@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstdint>
@@ -157,6 +158,24 @@ PulseReading Count_refusal(const std::string& name, int line, int count, const s
 }
 
 }  // namespace
+
+std::string Example_file_name(int k)
+{
+    std::string name = (k + 1 < 10 ? "0" : "") + std::to_string(k + 1);
+    const std::string_view item = Predefined_item_text(k);
+    std::size_t p = item.find(' ');
+    while (p < item.size()) {
+        while (p < item.size() && item[p] == ' ') ++p;
+        const std::size_t end = std::min(item.find(' ', p), item.size());
+        std::string word(item.substr(p, end - p));
+        p = end;
+        if (word.empty() || word == ":" || word == "=") continue;
+        if (word.back() == '.') word.pop_back();
+        for (std::size_t at; (at = word.find("\u00b2")) != std::string::npos;) word.replace(at, 2, "2");
+        name += "_" + word;
+    }
+    return name + std::string(pulse_file_ending);
+}
 
 std::string Pulse_file_text(const SupportTable& table, std::optional<int> function)
 {

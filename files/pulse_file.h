@@ -27,6 +27,11 @@ inline constexpr std::string_view pulse_file_ending = ".puls";
 // Larger files are refused unread: twenty points take well under a kilobyte.
 inline constexpr std::size_t pulse_file_max_bytes = std::size_t{64} * 1024;
 
+// The name of predefined function k's example file (k = 0..14): "01_Ger_Rechteck_dt_2_s.puls"
+// for "1 : Ger. Rechteck : dt = 2 s ", the item's words joined by underscores, without ":" and
+// "=", the number two digits wide, ASCII only.
+std::string Example_file_name(int k);
+
 // The text of a pulse file holding points 1..nstuetz of table: the header, a comment naming
 // predefined function k (0..14, the index Load_signal takes) when given, a comment naming the
 // columns, then one line "t<tab>u" per point, LF line ends. Each value is written by

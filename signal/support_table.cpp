@@ -2,6 +2,7 @@
 #include "signal/support_table.h"
 
 #include <cassert>
+#include <cmath>
 #include <initializer_list>
 
 namespace {
@@ -122,4 +123,21 @@ bool Same_points(const SupportTable& a, const SupportTable& b)
         if (a.t[i] != b.t[i] || a.u[i] != b.u[i]) return false;
     }
     return true;
+}
+
+std::optional<int> Predefined_function_of(const SupportTable& table)
+{
+    const auto identical = [](long double a, long double b) {
+        return a == b && std::signbit(a) == std::signbit(b);
+    };
+    for (int k = 0; k < predefined_count; ++k) {
+        SupportTable function;
+        Load_signal(function, static_cast<unsigned>(k));
+        if (function.nstuetz != table.nstuetz) continue;
+        bool same = true;
+        for (int i = 1; i <= table.nstuetz && same; ++i)
+            same = identical(function.t[i], table.t[i]) && identical(function.u[i], table.u[i]);
+        if (same) return k;
+    }
+    return std::nullopt;
 }

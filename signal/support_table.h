@@ -2,6 +2,7 @@
 // The support-point table, the predefined functions, U(t) and its even and odd parts.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "signal/one_based.h"
@@ -38,6 +39,10 @@ void Derive_t_calc(SupportTable& table);
 // Whether a and b hold the same points: the same count and, for points 1..nstuetz, the same
 // entered times and voltages (t_calc follows from t).
 bool Same_points(const SupportTable& a, const SupportTable& b);
+
+// The predefined function (k = 0..14, as Load_signal takes it) whose points table holds bit
+// for bit (the sign of a zero too), if there is one.
+std::optional<int> Predefined_function_of(const SupportTable& table);
 
 // Voltage of the polyline through (t_calc[i], u[i]) at time x, in V; 0 before the first and
 // after the last point, and 0 everywhere with fewer than two points. Where segments meet, the

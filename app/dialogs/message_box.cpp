@@ -153,6 +153,17 @@ TModalResult MessageDlg(QWidget* parent, const QString& text, TMsgDlgType type,
     QPushButton* ok = nullptr;
     QPushButton* yes = nullptr;
     QPushButton* no = nullptr;
+    if (buttons == TMsgDlgButtons::mbSaveDiscardCancel) {
+        QPushButton* save = box.addButton(QStringLiteral("&Speichern"), QMessageBox::AcceptRole);
+        QPushButton* discard = box.addButton(QStringLiteral("&Verwerfen"), QMessageBox::DestructiveRole);
+        QPushButton* cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+        box.setDefaultButton(save);
+        box.setEscapeButton(cancel);
+        box.exec();
+        if (box.clickedButton() == save) return TModalResult::mrSave;
+        if (box.clickedButton() == discard) return TModalResult::mrDiscard;
+        return TModalResult::mrCancel;
+    }
     if (buttons == TMsgDlgButtons::mbOK) {
         ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         box.setDefaultButton(ok);

@@ -14,15 +14,20 @@ enum class TMsgDlgType { mtError,
                          mtWarning,
                          mtConfirmation };
 
-// Button sets: "OK" alone, or "&Ja" and "&Nein".
+// Button sets: "OK" alone, "&Ja" and "&Nein", or "&Speichern", "&Verwerfen" and "Abbrechen"
+// (for a change that would be lost).
 enum class TMsgDlgButtons { mbOK,
-                            mbYesNo };
+                            mbYesNo,
+                            mbSaveDiscardCancel };
 
 // The button that closed the box. Escape or the title-bar close answers mrNo for a
-// Yes/No box and mrOk for an OK box.
+// Yes/No box, mrCancel for a Save/Discard/Cancel box and mrOk for an OK box.
 enum class TModalResult { mrOk,
                           mrYes,
-                          mrNo };
+                          mrNo,
+                          mrSave,
+                          mrDiscard,
+                          mrCancel };
 
 // What the program asked to show, as handed to a test's answering function.
 struct MessageRequest {
@@ -51,9 +56,7 @@ QString Message_caption(TMsgDlgType type);
 // The text a box shows for text: "\r" becomes "\n"; in a line wider than max_line_px in
 // metrics that holds echo (the user's input the message quotes; empty for none), the echo is
 // shortened first, to its longest start and end that let the line fit with the mark "…"
-// between them, so the sentence around it stays whole; then the folder of a quoted path in the
-// line ("/a/b/" of "/a/b/c.puls") is shortened so, so the file's name and what follows it stay
-// whole; a line still too wide is cut to its
+// between them, so the sentence around it stays whole; a line still too wide is cut to its
 // longest start that fits together with the mark " …"; of more than max_lines lines the
 // first max_lines are kept and the last of them gets the mark.
 QString Shorten_message_text(const QString& text, const QFontMetrics& metrics, int max_line_px,

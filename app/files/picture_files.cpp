@@ -27,15 +27,16 @@ bool Save_spectrum_csv(const QString& path, const Spectrum& spectrum, QString& r
                      reason);
 }
 
-bool Save_picture_image(const QString& path, const std::function<QImage()>& picture, QString& reason)
+QString Picture_target(const QString& path)
 {
     // The format the name asks for, as the export tool reads it; a name without one gets ".png".
-    std::string target = path.toStdString();
-    std::optional<PictureFormat> format = Picture_format_of(target);
-    if (!format) {
-        target += ".png";
-        format = PictureFormat::png;
-    }
+    return Picture_format_of(path.toStdString()) ? path : path + QStringLiteral(".png");
+}
+
+bool Save_picture_image(const QString& path, const std::function<QImage()>& picture, QString& reason)
+{
+    const std::string target = Picture_target(path).toStdString();
+    const std::optional<PictureFormat> format = Picture_format_of(target);
     // Refuse a target that cannot be written before the picture is made.
     if (!Succeeded(Check_write_target(target), reason)) return false;
     return Succeeded(Write_file_atomically(target, Encode_image(picture(), *format)), reason);

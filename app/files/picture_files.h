@@ -23,6 +23,10 @@ bool Save_spectrum_csv(const QString& path, const Spectrum& spectrum, QString& r
 bool Save_picture_png(const QString& path, const SupportTable& table, const DisplayState& display,
                       QString& reason);
 
+// The file Save_picture_png writes for path: path itself when it ends in ".png" or ".bmp" (any
+// case), else path with ".png" appended.
+QString Picture_target(const QString& path);
+
 // Writes the image picture makes, named and written as Save_picture_png does; picture is called
 // only once the target is known to be writable.
 bool Save_picture_image(const QString& path, const std::function<QImage()>& picture, QString& reason);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -16,7 +17,9 @@
 #include <QWidget>
 
 #include "app/dialogs/message_box.h"
+#include "app/files/save_target.h"
 #include "files/pulse_file.h"
+#include "signal/plausibility.h"
 
 namespace {
 
@@ -24,14 +27,14 @@ const QString folder_key = QStringLiteral("Pulsdateien/Ordner");
 const QString recent_key = QStringLiteral("Pulsdateien/Zuletzt");
 const QString filter = QStringLiteral("MIRAFELD-Pulse (*.puls);;Alle Dateien (*)");
 
-QString Default_file_chooser(QWidget* parent, bool save, const QString& folder)
+QString Default_file_chooser(QWidget* parent, bool save, const QString& start)
 {
     QFileDialog dialog(parent, save ? QStringLiteral("Puls speichern") : QStringLiteral("Puls öffnen"),
-                       folder, filter);
+                       save ? QFileInfo(start).path() : start, filter);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QStringLiteral("puls"));
-    if (save) dialog.selectFile(QStringLiteral("puls.puls"));
+    if (save) dialog.selectFile(QFileInfo(start).fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();
 }
@@ -87,7 +90,7 @@ PulseFilesMenu::PulseFilesMenu(QWidget& window, PulseFilesHost host)
         window.addAction(action);
     }
     connect(open_action, &QAction::triggered, this, &PulseFilesMenu::Open_dialog);
-    connect(save_action, &QAction::triggered, this, &PulseFilesMenu::Save_dialog);
+    connect(save_action, &QAction::triggered, this, [this] { Save(); });
 
     recent_menu = new QMenu(QStringLiteral("&Zuletzt geöffnet"), &window);
     recent_menu->setObjectName(QStringLiteral("ZuletztGeoeffnet"));
@@ -97,7 +100,19 @@ PulseFilesMenu::PulseFilesMenu(QWidget& window, PulseFilesHost host)
 
 QStringList PulseFilesMenu::Recent() const
 {
-    return Settings()->value(recent_key).toStringList();
+    QStringList recent = Settings()->value(recent_key).toStringList();
+    if (recent.size() > recent_count) recent.resize(recent_count);
+    return recent;
+}
+
+QString PulseFilesMenu::Examples_folder(const QString& program_folder)
+{
+    const QDir program(program_folder);
+    for (const QString& relative : {QStringLiteral("../share/mirafeld/examples"), QStringLiteral("../examples")}) {
+        const QFileInfo folder(program.filePath(relative));
+        if (folder.isDir()) return folder.canonicalFilePath();
+    }
+    return {};
 }
 
 void PulseFilesMenu::Fill_recent_menu()
@@ -120,13 +135,26 @@ void PulseFilesMenu::Fill_recent_menu()
 void PulseFilesMenu::Remember(const QString& path)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    auto settings = Settings();
-    QStringList recent = settings->value(recent_key).toStringList();
+    QStringList recent = Recent();
     recent.removeAll(absolute);
     recent.prepend(absolute);
-    while (recent.size() > recent_count) recent.removeLast();
-    settings->setValue(recent_key, recent);
-    settings->setValue(folder_key, QFileInfo(absolute).path());
+    if (recent.size() > recent_count) recent.resize(recent_count);
+    {
+        auto settings = Settings();
+        settings->setValue(recent_key, recent);
+        settings->setValue(folder_key, QFileInfo(absolute).path());
+    }
+    // The menu is enabled only while it has entries: the first file must enable it.
+    Fill_recent_menu();
+}
+
+void PulseFilesMenu::Forget(const QString& path)
+{
+    QStringList recent = Recent();
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (recent.removeAll(absolute) + recent.removeAll(path) == 0) return;
+    Settings()->setValue(recent_key, recent);
+    Fill_recent_menu();
 }
 
 bool PulseFilesMenu::Open(const QString& path)
@@ -134,33 +162,63 @@ bool PulseFilesMenu::Open(const QString& path)
     if (!host_.leave_current_edit()) return false;
     const PulseReading reading = Read_pulse_file(Native(path));
     if (!reading.ok) {
+        // A file that cannot be opened is no use in the list of the last files.
+        Forget(path);
         Show_error(QString::fromStdString(reading.message));
         return false;
     }
     Remember(path);
-    host_.open(reading.table);
+    host_.open(reading.table, QFileInfo(path).absoluteFilePath());
     return true;
 }
 
 void PulseFilesMenu::Open_dialog()
 {
     if (!host_.leave_current_edit()) return;
-    const QString path = File_chooser()(&window_, false, Settings()->value(folder_key).toString());
+    QString folder = Settings()->value(folder_key).toString();
+    // The first time, the example pulses are what there is to open.
+    if (folder.isEmpty()) folder = Examples_folder(QCoreApplication::applicationDirPath());
+    const QString path = File_chooser()(&window_, false, folder);
     if (!path.isEmpty()) Open(path);
 }
 
-void PulseFilesMenu::Save_dialog()
+QString PulseFilesMenu::Suggested_file() const
 {
-    if (!host_.leave_current_edit()) return;
-    QString path = File_chooser()(&window_, true, Settings()->value(folder_key).toString());
-    if (path.isEmpty()) return;
-    if (!path.endsWith(QLatin1String(".puls"), Qt::CaseInsensitive)) path += QStringLiteral(".puls");
+    const QString file = host_.file();
+    const std::optional<int> function = host_.function();
+    QString name = QStringLiteral("Puls.puls");
+    if (!file.isEmpty()) {
+        name = QFileInfo(file).fileName();
+    } else if (function) {
+        name = QString::fromStdString(Example_file_name(*function));
+    }
+    const QString folder = Settings()->value(folder_key).toString();
+    return folder.isEmpty() ? name : QDir(folder).filePath(name);
+}
+
+bool PulseFilesMenu::Save()
+{
+    if (!host_.leave_current_edit()) return false;
+    // Said before the dialog: no name chosen would help.
+    const Plausibility check = Check_plausibility(host_.table());
+    if (check.fault != PlausibilityFault::none) {
+        Show_error(QStringLiteral("Dieser Puls kann nicht gespeichert werden:\r\r") +
+                   QString::fromStdString(check.message));
+        return false;
+    }
+    const QString path = Choose_save_target(
+        &window_, [this](const QString& start) { return File_chooser()(&window_, true, start); },
+        Suggested_file(), [](const QString& chosen) { return With_ending(chosen, QString::fromLatin1(pulse_file_ending.data(),
+                                                                                                     static_cast<qsizetype>(pulse_file_ending.size()))); });
+    if (path.isEmpty()) return false;
     const WriteResult result = Write_pulse_file(Native(path), host_.table(), host_.function());
     if (!result.ok) {
         Show_error(QString::fromStdString(result.reason));
-        return;
+        return false;
     }
     Remember(path);
+    host_.saved(QFileInfo(path).absoluteFilePath());
+    return true;
 }
 
 QString PulseFilesMenu::Dropped_pulse(const QMimeData& data)

@@ -25,13 +25,21 @@ struct PulseFilesHost {
     // if the list still shows it.
     std::function<const SupportTable&()> table;
     std::function<std::optional<int>()> function;
-    // An opened pulse: stored as one step of the undo history and drawn as "Rechnen" draws it.
-    std::function<void(const SupportTable&)> open;
+    // The pulse file the table was last opened from or saved to, changed by hand since or not;
+    // empty when there is none (a predefined function was picked after it).
+    std::function<QString()> file;
+    // A pulse opened from the file at path: stored as one step of the undo history and drawn
+    // as "Rechnen" draws it.
+    std::function<void(const SupportTable&, const QString& path)> open;
+    // The table was saved to the file at path.
+    std::function<void(const QString& path)> saved;
 };
 
 // "Puls öffnen …" (Ctrl+O), "Puls speichern …" (Ctrl+S) and "Zuletzt geöffnet" (the last eight
-// files). The dialogs start in the folder used last; both it and the list are kept across
-// starts. Every failure is a German box naming the file and the reason; the table then stays.
+// files). The dialogs start in the folder used last (the first time, opening starts in the
+// example pulses); both it and the list are kept across starts. Saving suggests a name from
+// the pulse and asks before it replaces a file. Every failure is a German box naming the file
+// and the reason; the table then stays.
 class PulseFilesMenu : public QObject {
     Q_OBJECT
 
@@ -48,14 +56,24 @@ public:
     // Opens the pulse file at path (after the focused entry is judged); false with its box when
     // it is refused.
     bool Open(const QString& path);
+    // "Puls speichern …": after the focused entry is judged, a table "Rechnen" would refuse is
+    // refused with its message before any dialog; else the dialog, then the file. True when
+    // the table was saved.
+    bool Save();
     // The pulse file a drag carries: a single local file ending in ".puls", else empty.
     static QString Dropped_pulse(const QMimeData& data);
 
+    // The last files, newest first: at most recent_count of them are read.
     QStringList Recent() const;
 
+    // The folder of the example pulses for the program in program_folder: installed beside it
+    // (../share/mirafeld/examples) or made by the build (../examples); empty when neither is.
+    static QString Examples_folder(const QString& program_folder);
+
     // A file name to open (save: false) or save to, or an empty text when the user cancels.
+    // start: the folder to open in; for saving, the suggested file (its folder and name).
     // Replaceable for tests.
-    using FileChooser = std::function<QString(QWidget* parent, bool save, const QString& folder)>;
+    using FileChooser = std::function<QString(QWidget* parent, bool save, const QString& start)>;
     static void Set_file_chooser(FileChooser chooser);
     // Where the folder and the list are kept: an INI file instead of the user's settings.
     // For tests.
@@ -63,8 +81,11 @@ public:
 
 private:
     void Open_dialog();
-    void Save_dialog();
+    // Where the save dialog starts: the folder used last, and the pulse's file name or its
+    // predefined function's.
+    QString Suggested_file() const;
     void Remember(const QString& path);
+    void Forget(const QString& path);
     void Fill_recent_menu();
     void Show_error(const QString& text);
 

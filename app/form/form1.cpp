@@ -245,7 +245,6 @@ void TForm1::Form_aktiv()
     std::setlocale(LC_NUMERIC, "C");
 
     Centre_on_screen();
-    setWindowTitle(QString::fromUtf8(form_caption));
     Clear_picture();
     Reset_values();
     Load_signal(table_, 0);
@@ -257,6 +256,7 @@ void TForm1::Form_aktiv()
     RGlinear->Set_item_index(0);
     display_.linear_scale = true;
     history_.Start({table_, 0});
+    Keep_table({});
     Redraw_all();
 }
 
@@ -381,6 +381,12 @@ void TForm1::Rglinclick()
 
 void TForm1::BendeClick()
 {
+    // A table changed by hand: closing asks whether to save it first, which asks about quitting
+    // too (one question, not two).
+    if (Table_changed_by_hand()) {
+        close();
+        return;
+    }
     if (MessageDlg(this, QStringLiteral("Programm beenden ?"), TMsgDlgType::mtConfirmation,
                    TMsgDlgButtons::mbYesNo) == TModalResult::mrYes)
         close();

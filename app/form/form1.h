@@ -107,9 +107,18 @@ public:
     bool Redo();
     const TableHistory& History() const { return history_; }
 
-    // A new table from a file or an operation on the pulse: one step of the history, drawn as
-    // "Rechnen" draws it; the list shows no item.
+    // A new table from an operation on the pulse: one step of the history, drawn as "Rechnen"
+    // draws it; the list shows no item.
     void Open_table(const SupportTable& table);
+    // A table opened from the pulse file at path: as Open_table, but the list shows the
+    // predefined function the table is bit for bit, and the caption names the file.
+    void Open_file_table(const SupportTable& table, const QString& path);
+    // The pulse file the table was opened from or saved to last (empty for none, or once a
+    // function was picked from the list after it).
+    const QString& Pulse_file() const { return pulse_file_; }
+    // Whether the table was changed by hand (typed, dragged, reset and filled, ...) since it was
+    // last opened, saved or picked; an emptied table holds nothing to lose.
+    bool Table_changed_by_hand() const;
     // The pulse file given on the command line: opened once the start-up picture is drawn.
     void Open_at_start(const QString& path) { open_at_start_ = path; }
     PulseFilesMenu& Pulse_files() const { return *pulse_files_; }
@@ -137,6 +146,9 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // Closing the window (the title bar, the window system, Beenden): the entry being typed is
+    // judged, and a table changed by hand is offered for saving first.
+    void closeEvent(QCloseEvent* event) override;
     // A pulse file dragged from a file manager and dropped on the window opens.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -170,6 +182,14 @@ private:
     // The plausibility check of "Rechnen": true when the table passes, else its message is shown
     // and the focus goes where the fault is.
     bool Check_table_or_say();
+    // The table as it now is counts as kept (opened, saved or picked); file is where it is kept
+    // (empty for a picked function). The caption names the file.
+    void Keep_table(const QString& file);
+    // The caption: the program's own, after the pulse file's name when there is one.
+    void Show_caption();
+    // Before the window closes: true when it may (the entry typed was accepted and the table
+    // is unchanged, saved, or to be discarded).
+    bool May_close();
 
     // Every value and count edit is made here.
     QLineEdit* New_edit(const char* name, int x, int y, int width);
@@ -189,5 +209,7 @@ private:
     PulseFilesMenu* pulse_files_ = nullptr;  // opening and saving the pulse as a file
     PulseOperations* operations_ = nullptr;  // shift, stretch, mirror, gain with predictions
     QString open_at_start_;
+    QString pulse_file_;  // the file the table was last opened from or saved to
+    SupportTable kept_;   // the table as last opened, saved or picked
     HistoryKeys* history_keys_;
 };

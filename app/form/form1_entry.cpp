@@ -137,6 +137,7 @@ void TForm1::CBchange()
     Show_values();
     Redraw_all();
     Record_change(index);
+    Keep_table({});
 }
 
 void TForm1::BstuetzresetClick()

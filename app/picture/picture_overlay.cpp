@@ -16,6 +16,7 @@
 
 #include "app/dialogs/message_box.h"
 #include "app/files/picture_files.h"
+#include "app/files/save_target.h"
 #include "app/picture/key_help.h"
 #include "app/picture/picture_widget.h"
 #include "canvas/picture.h"
@@ -344,10 +345,14 @@ void PictureOverlay::Save_csv()
 {
     if (!Savable()) return;
     const Spectrum spectrum = picture_.Shown().spectrum;
-    const QString path = File_chooser()(picture_.window(), QStringLiteral("Spektrum als CSV speichern"),
-                                        QStringLiteral("spektrum.csv"),
-                                        QStringLiteral("CSV-Dateien (*.csv);;Alle Dateien (*)"),
-                                        QStringLiteral("csv"));
+    const QString path = Choose_save_target(
+        picture_.window(),
+        [this](const QString& start) {
+            return File_chooser()(picture_.window(), QStringLiteral("Spektrum als CSV speichern"), start,
+                                  QStringLiteral("CSV-Dateien (*.csv);;Alle Dateien (*)"),
+                                  QStringLiteral("csv"));
+        },
+        QStringLiteral("spektrum.csv"), [](const QString& chosen) { return With_ending(chosen, QStringLiteral(".csv")); });
     if (path.isEmpty()) return;
     QString reason;
     if (!Save_spectrum_csv(path, spectrum, reason)) Show_save_error(reason);
@@ -358,9 +363,13 @@ void PictureOverlay::Save_png()
     if (!Savable()) return;
     const std::optional<PictureChoice> choice = Choose(QStringLiteral("Bild als PNG speichern"));
     if (!choice) return;
-    const QString path = File_chooser()(picture_.window(), QStringLiteral("Bild als PNG speichern"),
-                                        QStringLiteral("bild.png"),
-                                        QStringLiteral("PNG-Bilder (*.png)"), QStringLiteral("png"));
+    const QString path = Choose_save_target(
+        picture_.window(),
+        [this](const QString& start) {
+            return File_chooser()(picture_.window(), QStringLiteral("Bild als PNG speichern"), start,
+                                  QStringLiteral("PNG-Bilder (*.png)"), QStringLiteral("png"));
+        },
+        QStringLiteral("bild.png"), Picture_target);
     if (path.isEmpty()) return;
     QString reason;
     if (!Save_picture_image(path, [this, &choice] { return Picture_for(*choice); }, reason))

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "signal/support_table.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -228,6 +229,31 @@ TEST(UOfT, ZeroLengthSegmentDoesNotDivideByZero)
     EXPECT_TRUE(v == 1.0L || v == -1.0L) << static_cast<double>(v);
     EXPECT_NEAR(static_cast<double>(U_of_t(table, 0.25L)), 0.5, 1e-9);
     EXPECT_NEAR(static_cast<double>(U_of_t(table, 0.75L)), 0.5, 1e-9);
+}
+
+// A table is a predefined function only bit for bit: every point, the sign of a zero too, and
+// nothing beyond the count counts.
+TEST(PredefinedFunctionOf, OnlyTheVeryTable)
+{
+    for (int k = 0; k < predefined_count; ++k) {
+        SCOPED_TRACE(k);
+        SupportTable table;
+        Load_signal(table, static_cast<unsigned>(k));
+        EXPECT_EQ(Predefined_function_of(table), k);
+        SupportTable beyond = table;
+        if (beyond.nstuetz < max_points) beyond.t[beyond.nstuetz + 1] = 0.5L;
+        EXPECT_EQ(Predefined_function_of(beyond), k);
+
+        SupportTable nudged = table;
+        nudged.t[2] = std::nextafter(nudged.t[2], 1.0L);
+        EXPECT_EQ(Predefined_function_of(nudged), std::nullopt);
+        SupportTable negative_zero = table;
+        negative_zero.u[1] = -0.0L;
+        EXPECT_EQ(Predefined_function_of(negative_zero), std::nullopt);
+        SupportTable shorter = table;
+        --shorter.nstuetz;
+        EXPECT_EQ(Predefined_function_of(shorter), std::nullopt);
+    }
 }
 
 }  // namespace

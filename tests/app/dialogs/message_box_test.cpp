@@ -115,6 +115,37 @@ TEST_F(MessageBoxTest, ConfirmationAnswersWithTheButtonPressed)
     }
 }
 
+// The offer to save a change: each button answers for itself; Escape keeps everything.
+TEST_F(MessageBoxTest, SaveDiscardCancelAnswersWithTheButtonPressed)
+{
+    struct Case {
+        std::function<void(QMessageBox&)> act;
+        TModalResult expected;
+    };
+    const Case cases[] = {
+        {Click(QStringLiteral("&Speichern")), TModalResult::mrSave},
+        {Click(QStringLiteral("&Verwerfen")), TModalResult::mrDiscard},
+        {Click(QStringLiteral("Abbrechen")), TModalResult::mrCancel},
+        {[](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, TModalResult::mrCancel},
+        {[](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }, TModalResult::mrSave},
+    };
+    for (const Case& c : cases) {
+        TModalResult result = TModalResult::mrOk;
+        const SeenBox seen = With_real_box(
+            [&] {
+                result = MessageDlg(nullptr, QStringLiteral("Vor dem Beenden speichern?"),
+                                    TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbSaveDiscardCancel);
+            },
+            c.act);
+        EXPECT_EQ(seen.title, QStringLiteral("Bestätigen"));
+        QStringList buttons = seen.buttons;
+        buttons.sort();
+        EXPECT_EQ(buttons, (QStringList{QStringLiteral("&Speichern"), QStringLiteral("&Verwerfen"),
+                                        QStringLiteral("Abbrechen")}));
+        EXPECT_EQ(result, c.expected);
+    }
+}
+
 TEST_F(MessageBoxTest, WarningBoxIsCaptionedWarnung)
 {
     const SeenBox seen = With_real_box(

@@ -896,6 +896,72 @@ TEST_F(PictureOverlayTest, ProductTintsReadOnBothBackgrounds)
     }
 }
 
+// A name typed with a dot ("Folie_3.1") gets its ending after the file dialog has asked about
+// the name as typed: the window asks about the file it writes, and on "Nein" the dialog comes
+// back with the name typed and nothing is replaced.
+TEST_F(PictureOverlayTest, SavingAsksBeforeReplacingTheFileWritten)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::vector<QString> chosen;
+    std::vector<QString> starts;
+    PictureOverlay::Set_file_chooser([&](QWidget*, const QString&, const QString& start, const QString&, const QString&) {
+        starts.push_back(start);
+        if (chosen.empty()) return QString();
+        const QString name = chosen.front();
+        chosen.erase(chosen.begin());
+        return name;
+    });
+    TModalResult reply = TModalResult::mrNo;
+    Set_message_answerer([&](const MessageRequest& request) {
+        asked.push_back(request);
+        return reply;
+    });
+    const QByteArray old_bytes = "alter Inhalt";
+    const struct {
+        QAction* action;
+        const char* typed;
+        const char* written;
+        QByteArray starts_with;
+    } saves[] = {
+        {overlay->save_csv_action, "Spektrum_1.5", "Spektrum_1.5.csv", "# U_abs"},
+        {overlay->save_png_action, "Folie_3.1", "Folie_3.1.png", "\x89PNG"},
+    };
+    for (const auto& save : saves) {
+        for (const TModalResult answer : {TModalResult::mrNo, TModalResult::mrYes}) {
+            SCOPED_TRACE(testing::Message() << save.typed << " answer " << static_cast<int>(answer));
+            const QString written = dir.filePath(QString::fromLatin1(save.written));
+            {
+                QFile file(written);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                file.write(old_bytes);
+            }
+            asked.clear();
+            starts.clear();
+            reply = answer;
+            chosen = {dir.filePath(QString::fromLatin1(save.typed))};
+            save.action->trigger();
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(asked[0].type, TMsgDlgType::mtConfirmation);
+            EXPECT_TRUE(asked[0].text.contains(QStringLiteral("\"%1\"").arg(QString::fromLatin1(save.written))))
+                << asked[0].text.toStdString();
+            QFile file(written);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            if (answer == TModalResult::mrNo) {
+                EXPECT_EQ(bytes, old_bytes);
+                ASSERT_EQ(starts.size(), 2u);
+                EXPECT_EQ(starts[1], dir.filePath(QString::fromLatin1(save.typed)));
+            } else {
+                EXPECT_TRUE(bytes.startsWith(save.starts_with)) << bytes.left(8).toStdString();
+            }
+        }
+    }
+    // Nothing was written under the names as typed.
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Spektrum_1.5"))));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Folie_3.1"))));
+}
+
 // While the shown table fails the plausibility check (an accepted count that leaves it
 // implausible, then a display control redrawing it), nothing is saved or copied: the export
 // tool would refuse that table.
