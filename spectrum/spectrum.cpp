@@ -39,30 +39,17 @@ struct HalfAngle {
     long double ramp;  // (sin(x) - x cos(x)) / x^2
 };
 
-// How the series divide by their constants: exactly (Compute_spectrum, whose bits stay), or by
-// multiplying with the rounded reciprocal (half an ulp more per term, and no x87 division).
-enum class SeriesDivision { exact,
-                            by_reciprocal };
-
-template <SeriesDivision division>
+// The constants' reciprocals are rounded once: half an ulp more per term, and no x87 division
+// (the series run at every frequency where a segment is short against its wavelength).
 HalfAngle Half_angle_of(long double x)
 {
-    const auto over = [](long double z, long double n) {
-        if constexpr (division == SeriesDivision::exact) {
-            return z / n;
-        } else {
-            return z * (1 / n);
-        }
-    };
+    const auto over = [](long double z, long double n) { return z * (1 / n); };
     const long double z = x * x;
     HalfAngle h;
-    h.sinc = 1 - over(z, 6) * (1 - over(z, 20) * (1 - over(z, 42) * (1 - over(z, 72) *
-                                                                             (1 - over(z, 110) * (1 - over(z, 156))))));
-    h.cos = 1 - over(z, 2) * (1 - over(z, 12) * (1 - over(z, 30) * (1 - over(z, 56) *
-                                                                            (1 - over(z, 90) * (1 - over(z, 132))))));
+    h.sinc = 1 - over(z, 6) * (1 - over(z, 20) * (1 - over(z, 42) * (1 - over(z, 72) * (1 - over(z, 110) * (1 - over(z, 156))))));
+    h.cos = 1 - over(z, 2) * (1 - over(z, 12) * (1 - over(z, 30) * (1 - over(z, 56) * (1 - over(z, 90) * (1 - over(z, 132))))));
     // sum over n >= 1 of (-1)^(n+1) 2n / (2n+1)! x^(2n-1)
-    h.ramp = over(x, 3) * (1 - over(z, 10) * (1 - over(z, 28) * (1 - over(z, 54) *
-                                                                         (1 - over(z, 88) * (1 - over(z, 130) * (1 - over(z, 180)))))));
+    h.ramp = over(x, 3) * (1 - over(z, 10) * (1 - over(z, 28) * (1 - over(z, 54) * (1 - over(z, 88) * (1 - over(z, 130) * (1 - over(z, 180)))))));
     return h;
 }
 
@@ -127,11 +114,10 @@ SegmentTerms Closed_form_terms(long double b_w, long double m_w2, const EndPoint
 // exp(-j omega t_mid) * (mean_area * sinc(x) - j step_moment * ramp(x)), x = omega *
 // half_length; exp(-j omega t_mid) from the end points: cos a + cos b = 2 cos((a + b) / 2)
 // cos((a - b) / 2), likewise sin. re1 is added and im1 subtracted.
-template <SeriesDivision division>
 SegmentTerms Midpoint_terms(const SegmentLine& line, long double omega, const Phase& p1,
                             const Phase& p2)
 {
-    const HalfAngle h = Half_angle_of<division>(omega * line.half_length);
+    const HalfAngle h = Half_angle_of(omega * line.half_length);
     const long double to_mid = 1 / (2 * h.cos);
     const long double c_mid = (p1.c + p2.c) * to_mid;
     const long double s_mid = (p1.s + p2.s) * to_mid;
@@ -216,7 +202,8 @@ void Scale_spectrum(bool linear_scale, Spectrum& out)
     // The largest magnitude, from the same squares Store_point took its root of.
     long double largest_square = 0.0L;
     for (int k = 1; k <= n_omega; ++k) {
-        largest_square = std::fmax(largest_square, out.U_re[k] * out.U_re[k] + out.U_im[k] * out.U_im[k]);
+        const long double square = out.U_re[k] * out.U_re[k] + out.U_im[k] * out.U_im[k];
+        if (square > largest_square) largest_square = square;
     }
     const long double peak = std::sqrt(largest_square);
     const long double clamp = zero_clamp * peak;
@@ -232,10 +219,10 @@ void Scale_spectrum(bool linear_scale, Spectrum& out)
         if (re_zero) re = +0.0L;
         if (im_zero) im = +0.0L;
         if (re_zero || im_zero) out.U_phi[k] = Phase_of(re, im);
-        re_max = std::fmax(re_max, std::fabs(re));
-        im_max = std::fmax(im_max, std::fabs(im));
+        if (std::fabs(re) > re_max) re_max = std::fabs(re);
+        if (std::fabs(im) > im_max) im_max = std::fabs(im);
     }
-    long double range = std::fmax(re_max, im_max);
+    long double range = re_max > im_max ? re_max : im_max;
     if (range == 0.0L) range = empty_range;
     out.U_range = range;
 
@@ -249,7 +236,7 @@ void Scale_spectrum(bool linear_scale, Spectrum& out)
         abs_max = floor_level;
         for (int k = 1; k <= n_omega; ++k) {
             if (!(out.U_abs[k] >= floor_level)) out.U_abs[k] = floor_level;
-            abs_max = std::fmax(abs_max, out.U_abs[k]);
+            if (out.U_abs[k] > abs_max) abs_max = out.U_abs[k];
         }
     }
     out.U_abs_max = abs_max;
@@ -448,13 +435,12 @@ void SpectrumJob::Points(int first, int last)
                 if (row != nullptr &&
                     !segment_fill_[static_cast<std::size_t>(segment_row_of_[i])]) {
                     terms = row->terms[k];
-                } else if (midpoint) {
-                    terms = Midpoint_terms<SeriesDivision::exact>(line_[i], omega, p[i], p[i + 1]);
                 } else {
-                    terms = Closed_form_terms(line_[i].intercept / omega, line_[i].slope / omega2,
-                                              p[i], p[i + 1]);
+                    terms = midpoint ? Midpoint_terms(line_[i], omega, p[i], p[i + 1])
+                                     : Closed_form_terms(line_[i].intercept / omega,
+                                                         line_[i].slope / omega2, p[i], p[i + 1]);
+                    if (row != nullptr) row->terms[k] = terms;
                 }
-                if (row != nullptr) row->terms[k] = terms;
                 Add_terms(re, im, terms, midpoint);
             }
         }
@@ -559,7 +545,7 @@ public:
         }
         for (int i = 1; i <= n - 1; ++i) {
             if (!short_[static_cast<std::size_t>(i)]) continue;
-            Add_terms(re, im, Midpoint_terms<SeriesDivision::by_reciprocal>(line_[i], omega, p[i], p[i + 1]),
+            Add_terms(re, im, Midpoint_terms(line_[i], omega, p[i], p[i + 1]),
                       true);
         }
         return {re, im};
