@@ -17,7 +17,8 @@ inline constexpr long double omega_max = 10 * std::numbers::pi_v<long double>;
 // Lower end of the logarithmic magnitude scale, dB.
 inline constexpr int db_floor = -60;
 // Real and imaginary parts smaller in magnitude than this times the largest |U| on the grid
-// are what cancelling terms leave over (the computation is exact to a few 1e-17 of |U max|):
+// are what cancelling terms leave over (the computation's rounding stays below it: at most
+// 7e-16 of |U max| on the steepest tables tested, a few 1e-18 on most):
 // the spectrum stores them as +0, and every read-out prints them as 0. Relative, so that a
 // pulse of microvolts or microseconds keeps its parts.
 inline constexpr long double zero_clamp = 1e-15L;
