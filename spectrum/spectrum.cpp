@@ -545,8 +545,7 @@ public:
         }
         for (int i = 1; i <= n - 1; ++i) {
             if (!short_[static_cast<std::size_t>(i)]) continue;
-            Add_terms(re, im, Midpoint_terms(line_[i], omega, p[i], p[i + 1]),
-                      true);
+            Add_terms(re, im, Midpoint_terms(line_[i], omega, p[i], p[i + 1]), true);
         }
         return {re, im};
     }
@@ -577,8 +576,7 @@ private:
             const auto j = static_cast<std::size_t>(count_++);
             point_[j] = i;
             x_[j] = (before ? line_[i - 1].slope : 0.0L) - (after ? line_[i].slope : 0.0L);
-            y_[j] = before == after ? 0.0L : before ? table_.u[i]
-                                                    : -table_.u[i];
+            y_[j] = before == after ? 0.0L : before ? table_.u[i] : -table_.u[i];
         }
     }
 
@@ -587,10 +585,10 @@ private:
     bool chosen_ = false;
     std::array<bool, max_points + 1> closed_{};
     std::array<bool, max_points + 1> short_{};
-    int count_ = 0;                            // points with a term
-    std::array<int, max_points> point_{};      // their indices
-    std::array<long double, max_points> x_{};  // slope before - slope after, V/s
-    std::array<long double, max_points> y_{};  // +-u_i or 0, V
+    int count_ = 0;                             // points with a term
+    std::array<int, max_points> point_{};       // their indices
+    std::array<long double, max_points> x_{};   // slope before - slope after, V/s
+    std::array<long double, max_points> y_{};   // +-u_i or 0, V
 };
 
 // Angular frequency step * k + omega_min as Omega_of_k computes it, also for k = 0.
