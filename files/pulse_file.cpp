@@ -207,6 +207,13 @@ PulseReading Read_pulse_text(std::string_view bytes, const std::string& name)
     const std::vector<std::string_view> lines = Lines(bytes);
     const std::string_view first = lines.empty() ? std::string_view() : Without_trailing_blanks(lines[0]);
     if (first != pulse_file_header) {
+        // The header ended by a carriage return alone: a file with CR line ends, all in one line.
+        const std::size_t cr = bytes.find('\r');
+        if (cr != std::string_view::npos && cr + 1 < bytes.size() && bytes[cr + 1] != '\n' &&
+            Without_trailing_blanks(bytes.substr(0, cr)) == pulse_file_header) {
+            return Refusal(Quoted_name(name) + " hat Zeilen, die nur mit CR (Wagenr\u00fccklauf) enden:\r"
+                           "gelesen werden Zeilen, die mit LF oder CR LF enden.");
+        }
         const std::string_view format_name = pulse_file_header.substr(0, pulse_file_header.rfind(' '));
         if (first.substr(0, format_name.size() + 1) == std::string(format_name) + " " && Text_fault(first).empty()) {
             return Refusal(Quoted_name(name) +

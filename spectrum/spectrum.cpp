@@ -18,12 +18,18 @@ namespace {
 constexpr long double near_zero_omega = 1e-10L;  // |omega| below this: take the area
 constexpr long double zero_max = 1e-10L;         // replaces a largest magnitude of exactly 0
 
-// A segment is short when half its length times the largest |omega| on the grid is below this.
-// On a short segment the closed form divides nearly cancelling differences by omega^2 (a jump's
-// 4e-12 s ramp loses all digits near 0 Hz), so its integral is taken around the midpoint
-// instead, by series that reach the last bit for |x| <= 0.125. Every segment of 0.01 s or
-// longer stays with the closed form at every grid point.
+// Where |omega| times half a segment's length is below this, the closed form divides nearly
+// cancelling differences by omega^2 (a jump's 4e-12 s ramp loses all digits near 0 Hz, a
+// steep 10 ms segment a few hundred units in the last place at 0.003 Hz), so the segment's
+// integral is taken around its midpoint instead, by series that reach the last bit for
+// |x| <= 0.125. The choice is made per segment and frequency.
 constexpr long double short_half_phase = 0.125L;
+
+// Whether a segment of this half length is integrated around its midpoint at omega.
+bool By_midpoint(long double half_length, long double omega)
+{
+    return half_length * std::fabs(omega) < short_half_phase;
+}
 
 // sin(x) / x, cos(x) and (sin(x) - x cos(x)) / x^2 for |x| <= 0.125 by their Taylor series in
 // z = x^2, each summed to below one unit in the last place of the 64-bit significand.
@@ -33,29 +39,17 @@ struct HalfAngle {
     long double ramp;  // (sin(x) - x cos(x)) / x^2
 };
 
-// How the series divide by their constants: exactly (Compute_spectrum, whose bits stay), or by
-// multiplying with the rounded reciprocal (half an ulp more per term, and no x87 division).
-enum class SeriesDivision { exact, by_reciprocal };
-
-template <SeriesDivision division>
+// The constants' reciprocals are rounded once: half an ulp more per term, and no x87 division
+// (the series run at every frequency where a segment is short against its wavelength).
 HalfAngle Half_angle_of(long double x)
 {
-    const auto over = [](long double z, long double n) {
-        if constexpr (division == SeriesDivision::exact) {
-            return z / n;
-        } else {
-            return z * (1 / n);
-        }
-    };
+    const auto over = [](long double z, long double n) { return z * (1 / n); };
     const long double z = x * x;
     HalfAngle h;
-    h.sinc = 1 - over(z, 6) * (1 - over(z, 20) * (1 - over(z, 42) * (1 - over(z, 72) *
-                                                (1 - over(z, 110) * (1 - over(z, 156))))));
-    h.cos = 1 - over(z, 2) * (1 - over(z, 12) * (1 - over(z, 30) * (1 - over(z, 56) *
-                                               (1 - over(z, 90) * (1 - over(z, 132))))));
+    h.sinc = 1 - over(z, 6) * (1 - over(z, 20) * (1 - over(z, 42) * (1 - over(z, 72) * (1 - over(z, 110) * (1 - over(z, 156))))));
+    h.cos = 1 - over(z, 2) * (1 - over(z, 12) * (1 - over(z, 30) * (1 - over(z, 56) * (1 - over(z, 90) * (1 - over(z, 132))))));
     // sum over n >= 1 of (-1)^(n+1) 2n / (2n+1)! x^(2n-1)
-    h.ramp = over(x, 3) * (1 - over(z, 10) * (1 - over(z, 28) * (1 - over(z, 54) *
-                          (1 - over(z, 88) * (1 - over(z, 130) * (1 - over(z, 180)))))));
+    h.ramp = over(x, 3) * (1 - over(z, 10) * (1 - over(z, 28) * (1 - over(z, 54) * (1 - over(z, 88) * (1 - over(z, 130) * (1 - over(z, 180)))))));
     return h;
 }
 
@@ -120,11 +114,10 @@ SegmentTerms Closed_form_terms(long double b_w, long double m_w2, const EndPoint
 // exp(-j omega t_mid) * (mean_area * sinc(x) - j step_moment * ramp(x)), x = omega *
 // half_length; exp(-j omega t_mid) from the end points: cos a + cos b = 2 cos((a + b) / 2)
 // cos((a - b) / 2), likewise sin. re1 is added and im1 subtracted.
-template <SeriesDivision division>
 SegmentTerms Midpoint_terms(const SegmentLine& line, long double omega, const Phase& p1,
                             const Phase& p2)
 {
-    const HalfAngle h = Half_angle_of<division>(omega * line.half_length);
+    const HalfAngle h = Half_angle_of(omega * line.half_length);
     const long double to_mid = 1 / (2 * h.cos);
     const long double c_mid = (p1.c + p2.c) * to_mid;
     const long double s_mid = (p1.s + p2.s) * to_mid;
@@ -149,6 +142,30 @@ void Add_terms(long double& re, long double& im, const SegmentTerms& terms, bool
     }
 }
 
+// Whether the polyline is even (U(-t) = U(t)) or odd (U(-t) = -U(t)), read off the table: the
+// times mirror each other and the voltages are equal or opposite. The transform of an even
+// pulse is real and that of an odd one imaginary: the other part is exactly 0, not what the
+// rounding of its cancelling terms leaves.
+struct Parity {
+    bool even = false;
+    bool odd = false;
+};
+
+Parity Parity_of(const SupportTable& table)
+{
+    const int n = table.nstuetz;
+    const auto& tc = table.t_calc;
+    const auto& u = table.u;
+    Parity parity{true, true};
+    for (int i = 1; i <= n; ++i) {
+        const int j = n + 1 - i;
+        if (tc[i] != -tc[j]) return {};
+        if (u[i] != u[j]) parity.even = false;
+        if (u[i] != -u[j]) parity.odd = false;
+    }
+    return parity;
+}
+
 // The area under the polyline, U at omega = 0.
 long double Area_of(const SupportTable& table)
 {
@@ -159,42 +176,70 @@ long double Area_of(const SupportTable& table)
     return re;
 }
 
-// Grid point k of out from U = re + j im: magnitude (from the unclamped parts), zero clamp,
-// level in dB when not linear_scale, phase from the clamped parts.
-void Store_point(long double re, long double im, bool linear_scale, Spectrum& out, int k)
+// The phase in degrees of re + j im.
+long double Phase_of(long double re, long double im)
 {
-    long double magnitude = std::sqrt(re * re + im * im);
-    if (std::fabs(re) < zero_clamp) re = +0.0L;
-    if (std::fabs(im) < zero_clamp) im = +0.0L;
-    if (!linear_scale) {
-        if (magnitude < zero_clamp) magnitude = zero_clamp;
-        magnitude = 20 * std::log10(magnitude);
-    }
-    out.U_re[k] = re;
-    out.U_im[k] = im;
-    out.U_abs[k] = magnitude;
-    out.U_phi[k] = std::atan2(im, re) * 180 / std::numbers::pi_v<long double>;
+    return std::atan2(im, re) * 180 / std::numbers::pi_v<long double>;
 }
 
-// U_abs_max and U_range from the stored points, then the magnitudes normalised.
+// Grid point k of out from U = re + j im, as far as it goes before the largest magnitude is
+// known: the parts, the magnitude (or its level in dB when not linear_scale; -inf for 0) and
+// the phase of the parts as they are.
+void Store_point(long double re, long double im, bool linear_scale, Spectrum& out, int k)
+{
+    const long double magnitude = std::sqrt(re * re + im * im);
+    out.U_re[k] = re;
+    out.U_im[k] = im;
+    out.U_abs[k] = linear_scale ? magnitude : 20 * std::log10(magnitude);
+    out.U_phi[k] = Phase_of(re, im);
+}
+
+// Once every point is stored: the zero clamp relative to the largest magnitude (a clamped part
+// becomes +0 and its phase is taken anew), the floor of the levels, U_abs_max and U_range,
+// then the magnitudes normalised.
 void Scale_spectrum(bool linear_scale, Spectrum& out)
 {
-    // The largest values, in grid order as one thread would find them.
-    long double abs_max = 0.0L;
+    // The largest magnitude, from the same squares Store_point took its root of.
+    long double largest_square = 0.0L;
+    for (int k = 1; k <= n_omega; ++k) {
+        const long double square = out.U_re[k] * out.U_re[k] + out.U_im[k] * out.U_im[k];
+        if (square > largest_square) largest_square = square;
+    }
+    const long double peak = std::sqrt(largest_square);
+    const long double clamp = zero_clamp * peak;
+    out.U_zero = clamp;
+
     long double re_max = 0.0L;
     long double im_max = 0.0L;
     for (int k = 1; k <= n_omega; ++k) {
-        const long double magnitude = out.U_abs[k];
-        if (k == 1 || magnitude > abs_max) abs_max = magnitude;
-        if (std::fabs(out.U_re[k]) > re_max) re_max = std::fabs(out.U_re[k]);
-        if (std::fabs(out.U_im[k]) > im_max) im_max = std::fabs(out.U_im[k]);
+        long double& re = out.U_re[k];
+        long double& im = out.U_im[k];
+        const bool re_zero = std::fabs(re) < clamp || re == 0;
+        const bool im_zero = std::fabs(im) < clamp || im == 0;
+        if (re_zero) re = +0.0L;
+        if (im_zero) im = +0.0L;
+        if (re_zero || im_zero) out.U_phi[k] = Phase_of(re, im);
+        if (std::fabs(re) > re_max) re_max = std::fabs(re);
+        if (std::fabs(im) > im_max) im_max = std::fabs(im);
     }
-
-    if (abs_max == 0.0L) abs_max = zero_max;
     long double range = re_max > im_max ? re_max : im_max;
-    if (range < zero_clamp) range = zero_clamp;
-    out.U_abs_max = abs_max;
+    if (range == 0.0L) range = empty_range;
     out.U_range = range;
+
+    long double abs_max = 0.0L;
+    if (linear_scale) {
+        abs_max = peak == 0.0L ? zero_max : peak;
+    } else {
+        // Levels more than 120 dB below the peak (all of them at -120 dB when U is 0) are
+        // taken as that floor.
+        const long double floor_level = 20 * std::log10(level_floor * (peak == 0.0L ? 1.0L : peak));
+        abs_max = floor_level;
+        for (int k = 1; k <= n_omega; ++k) {
+            if (!(out.U_abs[k] >= floor_level)) out.U_abs[k] = floor_level;
+            if (out.U_abs[k] > abs_max) abs_max = out.U_abs[k];
+        }
+    }
+    out.U_abs_max = abs_max;
 
     for (int k = 1; k <= n_omega; ++k) {
         if (linear_scale) {
@@ -247,10 +292,9 @@ private:
     const bool linear_scale_;
     Spectrum& out_;
     SpectrumCache* const cache_;
-    // Per-segment coefficients: on segment i, U(t) = slope * t + intercept; a short segment is
-    // integrated around its midpoint at every grid point.
+    // Per-segment coefficients: on segment i, U(t) = slope * t + intercept.
     OneBased<SegmentLine, max_points> line_;
-    OneBased<bool, max_points> is_short_;
+    const Parity parity_;
     // With a cache: the row that holds each point's time and each segment's terms, and the
     // rows to fill first.
     OneBased<int, max_points> row_of_;
@@ -262,18 +306,12 @@ private:
 
 SpectrumJob::SpectrumJob(const SupportTable& table, bool linear_scale, Spectrum& out,
                          SpectrumCache* cache)
-    : table_(table), linear_scale_(linear_scale), out_(out), cache_(cache), line_(Segment_lines(table))
+    : table_(table), linear_scale_(linear_scale), out_(out), cache_(cache), line_(Segment_lines(table)), parity_(Parity_of(table))
 {
     const int n = table.nstuetz;
     assert(n >= 0 && n <= max_points);
     const auto& tc = table.t_calc;
     const auto& u = table.u;
-    const long double omega_top = std::fmax(std::fabs(Omega_of_k(1)), std::fabs(Omega_of_k(n_omega)));
-    for (int i = 1; i <= n - 1; ++i) {
-        if (tc[i + 1] == tc[i]) continue;
-        is_short_[i] = line_[i].half_length * omega_top < short_half_phase;
-    }
-
     needs_sines_.fill(cache == nullptr);
     if (cache != nullptr) {
         std::array<bool, max_points> taken{};
@@ -388,6 +426,7 @@ void SpectrumJob::Points(int first, int last)
                 if (tc[i + 1] == tc[i]) continue;
                 // The segment's terms, in the order they are added; from the cache when it
                 // has them (the same operands gave the same bits).
+                const bool midpoint = By_midpoint(line_[i].half_length, omega);
                 SegmentTerms terms;
                 SpectrumCache::SegmentRow* row =
                     cache != nullptr
@@ -396,16 +435,17 @@ void SpectrumJob::Points(int first, int last)
                 if (row != nullptr &&
                     !segment_fill_[static_cast<std::size_t>(segment_row_of_[i])]) {
                     terms = row->terms[k];
-                } else if (is_short_[i]) {
-                    terms = Midpoint_terms<SeriesDivision::exact>(line_[i], omega, p[i], p[i + 1]);
                 } else {
-                    terms = Closed_form_terms(line_[i].intercept / omega, line_[i].slope / omega2,
-                                              p[i], p[i + 1]);
+                    terms = midpoint ? Midpoint_terms(line_[i], omega, p[i], p[i + 1])
+                                     : Closed_form_terms(line_[i].intercept / omega,
+                                                         line_[i].slope / omega2, p[i], p[i + 1]);
+                    if (row != nullptr) row->terms[k] = terms;
                 }
-                if (row != nullptr) row->terms[k] = terms;
-                Add_terms(re, im, terms, is_short_[i]);
+                Add_terms(re, im, terms, midpoint);
             }
         }
+        if (parity_.even) im = 0.0L;
+        if (parity_.odd) re = 0.0L;
         Store_point(re, im, linear_scale_, out_, k);
     }
 }
@@ -505,8 +545,7 @@ public:
         }
         for (int i = 1; i <= n - 1; ++i) {
             if (!short_[static_cast<std::size_t>(i)]) continue;
-            Add_terms(re, im, Midpoint_terms<SeriesDivision::by_reciprocal>(line_[i], omega, p[i], p[i + 1]),
-                      true);
+            Add_terms(re, im, Midpoint_terms(line_[i], omega, p[i], p[i + 1]), true);
         }
         return {re, im};
     }
@@ -522,7 +561,7 @@ private:
         for (int i = 1; i <= n - 1; ++i) {
             if (tc[i + 1] == tc[i]) continue;
             const auto ui = static_cast<std::size_t>(i);
-            closed[ui] = line_[i].half_length * reach >= short_half_phase;
+            closed[ui] = !By_midpoint(line_[i].half_length, reach);
             is_short[ui] = !closed[ui];
         }
         if (chosen_ && closed == closed_) return;

@@ -14,7 +14,7 @@
 #include "spectrum/spectrum.h"
 
 // What one segment adds at one grid point, in the order it is added (re1, im1, re2, im2; a
-// short segment adds re1 and subtracts im1).
+// segment taken around its midpoint adds re1 and subtracts im1).
 struct SegmentTerms {
     long double re1 = 0.0L;
     long double im1 = 0.0L;

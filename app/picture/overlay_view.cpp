@@ -67,10 +67,10 @@ void Paint_marker(QPainter& painter, int x, int y, TColor fill, TColor outline)
     painter.drawEllipse(QPointF(x + 0.5, y + 0.5), marker_radius, marker_radius);
 }
 
-// An area; below the spectrum's zero clamp it reads as 0, as the read-out's parts do.
-QString Area_text(long double area)
+// An area; below the spectrum's zero clamp it is 0, as the read-out's parts are.
+long double Clamped_area(long double area, const Spectrum& s)
 {
-    return Significant(std::fabs(area) < zero_clamp ? 0.0L : area);
+    return std::fabs(area) < s.U_zero ? 0.0L : area;
 }
 
 // One line, so the box fits into the margin above the plot where the product fills it.
@@ -78,10 +78,10 @@ QStringList Area_lines(bool real, long double area)
 {
     if (real) {
         return {QStringLiteral("U ger(t) · cos(2π f t):  Fläche = Re U(f) = %1 V·s")
-                    .arg(Area_text(area))};
+                    .arg(Significant(area))};
     }
     return {QStringLiteral("−U ung(t) · sin(2π f t):  Fläche = Im U(f) = %1 V·s")
-                .arg(Area_text(area))};
+                .arg(Significant(area))};
 }
 
 constexpr int part_samples = time_geometry::even_diagram.plot_width() + 1;
@@ -376,8 +376,8 @@ void OverlayView::Build_spectrum_readout()
     if (explaining_ && area_k_ != k_) {
         const long double omega = Omega_of_k(k_);
         const ProductAreas areas = Product_areas(shown_->table, omega);
-        area_re_ = areas.re;
-        area_im_ = areas.im;
+        area_re_ = Clamped_area(areas.re, s);
+        area_im_ = Clamped_area(areas.im, s);
         area_k_ = k_;
         for (const bool real : {true, false}) {
             const TimeDiagram& d = real ? time_geometry::even_diagram : time_geometry::odd_diagram;

@@ -323,6 +323,24 @@ TEST_F(ExportTool, RebuiltPulseOnTheDiagramsColumns)
     }
 }
 
+// F is read as the amounts of --shift and the others are, a comma for the point, and -0 is the
+// frequency 0, written as 0.
+TEST_F(ExportTool, RebuildReadsItsFrequencyAsTheAmounts)
+{
+    const Outcome point = Export("--function 4 --rebuild 2.5 --csv -");
+    const Outcome comma = Export("--function 4 --rebuild 2,5 --csv -");
+    ASSERT_EQ(point.status, 0) << point.err;
+    ASSERT_EQ(comma.status, 0) << comma.err;
+    EXPECT_EQ(comma.out, point.out);
+
+    const Outcome zero = Export("--function 4 --rebuild 0 --csv -");
+    const Outcome minus_zero = Export("--function 4 --rebuild -0 --csv -");
+    ASSERT_EQ(minus_zero.status, 0) << minus_zero.err;
+    EXPECT_EQ(Lines(minus_zero.out)[0], Lines(zero.out)[0]);
+    EXPECT_EQ(Lines(minus_zero.out)[0].find('-'), std::string::npos) << Lines(minus_zero.out)[0];
+    EXPECT_EQ(minus_zero.out, zero.out);
+}
+
 TEST_F(ExportTool, RebuildIsRefusedWithItsReason)
 {
     const std::string csv = "'" + dir_ + "/r.csv'", png = "'" + dir_ + "/r.png'";
@@ -332,7 +350,7 @@ TEST_F(ExportTool, RebuildIsRefusedWithItsReason)
     } refused[] = {
         {"--rebuild -0.5 --csv " + csv, "--rebuild erwartet eine Frequenz in Hz von 0 bis 1000 statt \"-0.5\"."},
         {"--rebuild 1000.01 --csv " + csv, "statt \"1000.01\""},
-        {"--rebuild 2,5 --csv " + csv, "statt \"2,5\""},
+        {"--rebuild 2,,5 --csv " + csv, "statt \"2,,5\""},
         {"--rebuild nan --csv " + csv, "statt \"nan\""},
         {"--rebuild 2 --image " + png, "--rebuild gilt nur zusammen mit --csv."},
         {"--csv " + csv + " --rebuild", "Zur Option --rebuild fehlt der Wert."},

@@ -177,6 +177,9 @@ TEST(PulseFileRead, BadFilesWithTheirMessages)
          "Die Datei \"p.puls\", Zeile 5:\rDie Zeile ist kein UTF-8-Text."},
         {"binary after the header", header + "-1 0\n" + std::string("\0\0\x01\x02", 4) + "\n1 0\n",
          "Die Datei \"p.puls\", Zeile 3:\rDie Zeile enth\u00e4lt das Steuerzeichen 0 und ist damit kein Text."},
+        {"CR line ends", "# MIRAFELD-Puls 1\r-1 0\r0 1\r1 0\r",
+         "Die Datei \"p.puls\" hat Zeilen, die nur mit CR (Wagenr\u00fccklauf) enden:\rgelesen werden "
+         "Zeilen, die mit LF oder CR LF enden."},
         {"a lone carriage return", header + "-1 0\r0 1\n1 0\n",
          "Die Datei \"p.puls\", Zeile 2:\rDie Zeile enth\u00e4lt das Steuerzeichen 13 und ist damit kein Text."},
         {"too large", header + std::string(pulse_file_max_bytes, '#'),

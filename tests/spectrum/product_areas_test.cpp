@@ -13,12 +13,10 @@
 
 namespace {
 
-// Compute_spectrum shows parts below this as +0.
-constexpr long double clamp_limit = 1e-6L;
-
-long double Clamped(long double v)
+// Compute_spectrum shows parts below its zero clamp as +0.
+long double Clamped(long double v, const Spectrum& spectrum)
 {
-    return std::fabs(v) < clamp_limit ? 0.0L : v;
+    return std::fabs(v) < spectrum.U_zero ? 0.0L : v;
 }
 
 // How far Compute_spectrum's closed form may stray by rounding alone: it divides each segment's
@@ -46,8 +44,8 @@ void Expect_areas_match(const SupportTable& table)
         const long double omega = Omega_of_k(k);
         const ProductAreas areas = Product_areas(table, omega);
         const double tolerance = static_cast<double>(1e-9L + Closed_form_rounding(table, omega));
-        EXPECT_NEAR(static_cast<double>(Clamped(areas.re) - spectrum.U_re[k]), 0.0, tolerance);
-        EXPECT_NEAR(static_cast<double>(Clamped(areas.im) - spectrum.U_im[k]), 0.0, tolerance);
+        EXPECT_NEAR(static_cast<double>(Clamped(areas.re, spectrum) - spectrum.U_re[k]), 0.0, tolerance);
+        EXPECT_NEAR(static_cast<double>(Clamped(areas.im, spectrum) - spectrum.U_im[k]), 0.0, tolerance);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <random>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -36,9 +37,24 @@ std::unique_ptr<Spectrum> Spectrum_of(const SupportTable& table, bool linear = t
     return s;
 }
 
-// Reference in quadruple precision by another route: on a segment from (t1, u1) to (t2, u2)
-// with slope m, the integral of U(t) exp(-j w t) is F(t2) - F(t1) with
-// F(t) = exp(-j w t) * (m / w^2 + j U(t) / w).
+// (sin x - x cos x) / x^2 in quadruple precision, by its series where the difference cancels.
+__float128 Ramp(__float128 x)
+{
+    if (fabsq(x) > 0.5) return (sinq(x) - x * cosq(x)) / (x * x);
+    const __float128 z = x * x;
+    __float128 term = x / 3;
+    __float128 sum = 0;
+    for (int n = 1; n <= 30; ++n) {
+        sum += term;
+        term *= -z / (2 * n) / (2 * n + 3);
+    }
+    return sum;
+}
+
+// Reference in quadruple precision by another route, free of cancellation: the segment from
+// (t1, u1) to (t2, u2), with midpoint tm and half length h, adds
+// exp(-j w tm) ((u1 + u2) h sin(w h) / (w h) - j (u2 - u1) h Ramp(w h)), which is no larger
+// than the segment's own area, so every value is exact to about 1e-33 of the pulse's area.
 std::complex<double> Reference(const SupportTable& table, long double omega_l)
 {
     const __float128 w = omega_l;
@@ -47,42 +63,36 @@ std::complex<double> Reference(const SupportTable& table, long double omega_l)
         const __float128 t1 = table.t_calc[i], t2 = table.t_calc[i + 1];
         if (t1 == t2) continue;
         const __float128 u1 = table.u[i], u2 = table.u[i + 1];
-        const __float128 m = (u2 - u1) / (t2 - t1);
-        __float128 s1, c1, s2, c2;
-        sincosq(w * t1, &s1, &c1);
-        sincosq(w * t2, &s2, &c2);
-        // exp(-j w t) (a + j b) = (c a + s b) + j (c b - s a)
-        const __float128 a = m / (w * w);
-        re += (c2 * a + s2 * (u2 / w)) - (c1 * a + s1 * (u1 / w));
-        im += (c2 * (u2 / w) - s2 * a) - (c1 * (u1 / w) - s1 * a);
+        const __float128 h = (t2 - t1) / 2;
+        const __float128 x = w * h;
+        const __float128 a = (u1 + u2) * h * (x == 0 ? 1 : sinq(x) / x);
+        const __float128 b = (u2 - u1) * h * Ramp(x);
+        __float128 s, c;
+        sincosq(w * ((t1 + t2) / 2), &s, &c);
+        // (c - j s) (a - j b) = (c a - s b) - j (s a + c b)
+        re += c * a - s * b;
+        im -= s * a + c * b;
     }
     return {static_cast<double>(re), static_cast<double>(im)};
 }
 
-// How far the segment formula may miss at grid point k. Where a table has a jump, the
-// 4e-12 s ramp has a slope m of ~2.5e11 V/s, and one ulp of the bracket (terms of size
-// 1 + |omega t|) moves the result by about ulp * m / omega^2: 4e-5 at the grid points nearest
-// 0 Hz. Tables without a jump are exact to about 1e-12.
-double Tolerance(const SupportTable& table, int k)
+// How far a value may miss at grid point k: 1e-13 of the table's largest magnitude on the grid.
+double Tolerance(const SupportTable& table)
 {
-    long double steepest = 0, latest = 0;
-    for (int i = 1; i <= table.nstuetz; ++i) latest = std::max(latest, std::fabs(table.t_calc[i]));
-    for (int i = 1; i < table.nstuetz; ++i) {
-        const long double dt = table.t_calc[i + 1] - table.t_calc[i];
-        if (dt != 0) steepest = std::max(steepest, std::fabs((table.u[i + 1] - table.u[i]) / dt));
-    }
-    const long double w = Omega_of_k(k);
-    return std::max(1e-12, static_cast<double>(2 * LDBL_EPSILON * (1 + std::fabs(w) * latest) * steepest / (w * w)));
+    double largest = 0;
+    for (int k = 1; k <= n_omega; ++k) largest = std::max(largest, std::abs(Reference(table, Omega_of_k(k))));
+    return 1e-13 * largest;
 }
 
-// A clamped part is +0 where the true value is clearly below 1e-6, the value where it is
-// clearly above; in between either is right.
-void Expect_part(long double got, double expected, double tol, const char* what, int k)
+// A part is +0 where the true value is clearly below the spectrum's zero clamp (relative to its
+// largest magnitude), the value where it is clearly above; in between either is right.
+void Expect_part(long double got, double expected, double tol, long double clamp, const char* what, int k)
 {
-    if (std::fabs(expected) < 1e-6 - tol) {
+    const double below = static_cast<double>(clamp);
+    if (std::fabs(expected) < below - tol) {
         EXPECT_EQ(got, 0.0L) << what << " k=" << k;
         EXPECT_FALSE(std::signbit(got)) << what << " k=" << k;
-    } else if (std::fabs(expected) > 1e-6 + tol) {
+    } else if (std::fabs(expected) > below + tol) {
         EXPECT_NEAR(static_cast<double>(got), expected, tol) << what << " k=" << k;
     }
 }
@@ -130,11 +140,11 @@ TEST(ComputeSpectrum, AllPredefinedFunctionsMatchTheReference)
         SCOPED_TRACE(::testing::Message() << "function " << f + 1);
         const SupportTable table = Predefined(f);
         const auto s = Spectrum_of(table);
+        const double tol = Tolerance(table);
         for (int k = 1; k <= n_omega; ++k) {
-            const double tol = Tolerance(table, k);
             const std::complex<double> ref = Reference(table, Omega_of_k(k));
-            Expect_part(s->U_re[k], ref.real(), tol, "re", k);
-            Expect_part(s->U_im[k], ref.imag(), tol, "im", k);
+            Expect_part(s->U_re[k], ref.real(), tol, s->U_zero, "re", k);
+            Expect_part(s->U_im[k], ref.imag(), tol, s->U_zero, "im", k);
         }
     }
 }
@@ -167,7 +177,7 @@ TEST(ComputeSpectrum, OddRectangle)
         const long double w = Omega_of_k(k);
         EXPECT_EQ(s->U_re[k], 0.0L) << k;
         const double tol = (k == 166 || k == 167) ? 1e-4 : 1e-5;
-        Expect_part(s->U_im[k], static_cast<double>(-2 * (1 - std::cos(w)) / w), tol, "im", k);
+        Expect_part(s->U_im[k], static_cast<double>(-2 * (1 - std::cos(w)) / w), tol, s->U_zero, "im", k);
         if (s->U_im[k] != 0) {
             EXPECT_EQ(s->U_phi[k], w < 0 ? 90.0L : -90.0L) << k;
         } else {
@@ -182,7 +192,7 @@ TEST(ComputeSpectrum, EvenTriangle)
     const auto s = Spectrum_of(Predefined(9));
     for (int k = 1; k <= n_omega; ++k) {
         const long double w = Omega_of_k(k);
-        Expect_part(s->U_re[k], static_cast<double>(2 * (1 - std::cos(w)) / (w * w)), 1e-12, "re",
+        Expect_part(s->U_re[k], static_cast<double>(2 * (1 - std::cos(w)) / (w * w)), 1e-12, s->U_zero, "re",
                     k);
         EXPECT_EQ(s->U_im[k], 0.0L) << k;
     }
@@ -195,8 +205,8 @@ TEST(ComputeSpectrum, RectangleFromZeroToOneIsShifted)
         const long double w = Omega_of_k(k);
         const double tol = (k == 166 || k == 167) ? 1e-4 : 1e-5;
         // e^(-j w/2) * 2 sin(w/2)/w
-        Expect_part(s->U_re[k], static_cast<double>(std::sin(w) / w), tol, "re", k);
-        Expect_part(s->U_im[k], static_cast<double>(-(1 - std::cos(w)) / w), tol, "im", k);
+        Expect_part(s->U_re[k], static_cast<double>(std::sin(w) / w), tol, s->U_zero, "re", k);
+        Expect_part(s->U_im[k], static_cast<double>(-(1 - std::cos(w)) / w), tol, s->U_zero, "im", k);
         const long double magnitude = std::fabs(2 * std::sin(w / 2) / w);
         if (std::fabs(s->U_re[k]) > 1e-3L && std::fabs(s->U_im[k]) > 1e-3L) {
             long double phi = -90 * w / pi + (std::sin(w / 2) / w < 0 ? 180 : 0);
@@ -232,8 +242,38 @@ SupportTable Rectangle(long double width)
     return Table_of({-width / 2, -width / 2, width / 2, width / 2}, {0, 1, 1, 0});
 }
 
-// Every grid value of pulses with jumps, narrow rectangles and steep typed segments lies within
-// 1e-12 of |U max| of the true transform, and |U max| never exceeds the pulse's absolute area.
+// A table of the points (t[i], u[i]) from two lists.
+SupportTable Table_of_points(const std::vector<std::pair<long double, long double>>& points)
+{
+    std::vector<long double> t, u;
+    for (const auto& [time, voltage] : points) {
+        t.push_back(time);
+        u.push_back(voltage);
+    }
+    return Table_of(t, u);
+}
+
+// A steep zigzag of count points, from start on, each segment 8 to 10 ms long, voltages up to
+// +-1 V between 0 V at both ends: near 0 Hz the closed form of such segments divides large,
+// nearly equal cosine differences by omega^2.
+SupportTable Steep_zigzag(std::mt19937& rng, int count, long double start)
+{
+    std::uniform_real_distribution<double> length(0.008, 0.010);
+    std::uniform_real_distribution<double> voltage(0.5, 1.0);
+    std::vector<long double> t, u;
+    long double time = start;
+    for (int i = 0; i < count; ++i) {
+        t.push_back(time);
+        const long double sign = i % 2 == 0 ? 1 : -1;
+        u.push_back(i == 0 || i == count - 1 ? 0.0L : sign * static_cast<long double>(voltage(rng)));
+        time += static_cast<long double>(length(rng));
+    }
+    return Table_of(t, u);
+}
+
+// Every grid value of pulses with jumps, narrow rectangles, steep typed segments (also near
+// 0 Hz) and pulses of microvolts or microseconds lies within 1e-13 of |U max| of the true
+// transform, and |U max| never exceeds the pulse's absolute area.
 TEST(ComputeSpectrum, ShortSegmentsAndJumpsAccurateToRounding)
 {
     std::vector<SupportTable> tables;
@@ -247,6 +287,15 @@ TEST(ComputeSpectrum, ShortSegmentsAndJumpsAccurateToRounding)
     tables.push_back(Table_of({0.9L, 0.9L, 0.95L, 1}, {0, -1, 0.25L, 0}));
     std::mt19937 rng(20261217);
     for (int r = 0; r < 12; ++r) tables.push_back(Random_plausible_table(rng));
+    // Steep segments of 8 to 10 ms near 0 Hz, the first as typed.
+    tables.push_back(Table_of_points(
+        {{0.8461L, 0}, {0.8542L, 0.791L}, {0.8623L, -0.927L}, {0.8704L, 0.916L}, {0.8785L, -0.911L}, {0.8866L, 0.508L}, {0.8947L, -0.923L}, {0.9028L, 0.851L}, {0.9109L, -0.799L}, {0.9190L, 0.908L}, {0.9271L, -0.957L}, {0.9352L, 0.864L}, {0.9433L, -0.849L}, {0.9514L, 0.989L}, {0.9595L, -0.854L}, {0.9676L, 0.829L}, {0.9757L, -0.617L}, {0.9838L, 0.543L}, {0.9919L, -0.515L}, {1.0000L, 0}}));
+    for (int count : {5, 12, 20}) tables.push_back(Steep_zigzag(rng, count, -0.3L));
+    // Small pulses: 2 us of 1 V, a triangle of 1 uV, 10 uV for 1 s, and a jagged microvolt one.
+    tables.push_back(Rectangle(2e-6L));
+    tables.push_back(Table_of({-1, 0, 1}, {0, 1e-6L, 0}));
+    tables.push_back(Table_of({-0.5L, -0.5L, 0.5L, 0.5L}, {0, 1e-5L, 1e-5L, 0}));
+    tables.push_back(Table_of({-0.2L, -0.1L, -0.1L, 0.35L, 0.4L}, {0, 1e-6L, -0.5e-6L, 0.7e-6L, 0}));
 
     for (std::size_t n = 0; n < tables.size(); ++n) {
         SCOPED_TRACE(::testing::Message() << "table " << n);
@@ -257,19 +306,19 @@ TEST(ComputeSpectrum, ShortSegmentsAndJumpsAccurateToRounding)
             ref[k] = Reference(table, Omega_of_k(k));
             ref_max = std::max(ref_max, std::abs(ref[k]));
         }
-        const double tol = 1e-12 * ref_max;
+        const double tol = 1e-13 * ref_max;
         const auto lin = Spectrum_of(table, true);
         const auto db = Spectrum_of(table, false);
         EXPECT_NEAR(static_cast<double>(lin->U_abs_max), ref_max, tol);
         EXPECT_LE(static_cast<double>(lin->U_abs_max), Absolute_area(table) * (1 + 1e-15));
         for (int k = 1; k <= n_omega; ++k) {
-            Expect_part(lin->U_re[k], ref[k].real(), tol, "re", k);
-            Expect_part(lin->U_im[k], ref[k].imag(), tol, "im", k);
+            Expect_part(lin->U_re[k], ref[k].real(), tol, lin->U_zero, "re", k);
+            Expect_part(lin->U_im[k], ref[k].imag(), tol, lin->U_zero, "im", k);
             EXPECT_NEAR(static_cast<double>(lin->U_abs[k] * lin->U_abs_max), std::abs(ref[k]), tol)
                 << "abs k=" << k;
-            // The level in dB, where it lies above the floor: 1e-12 relative is 1e-11 dB.
-            const double level = 20 * std::log10(std::max(std::abs(ref[k]), 1e-6)) -
-                                 20 * std::log10(std::max(ref_max, 1e-6));
+            // The level in dB below the peak, where it lies above the floor: 1e-13 of the peak is
+            // at most 1e-9 dB there.
+            const double level = 20 * std::log10(std::abs(ref[k]) / ref_max);
             if (level > db_floor + 1e-9) {
                 EXPECT_NEAR(static_cast<double>(db->U_abs[k]), level, 1e-9) << "dB k=" << k;
             }
@@ -277,16 +326,25 @@ TEST(ComputeSpectrum, ShortSegmentsAndJumpsAccurateToRounding)
     }
 }
 
-// Where no segment is short, sharing sin and cos between neighbouring segments must not change
-// a single bit: compare with the four terms evaluated per segment exactly as written.
+// Where every segment is long enough for the closed form (|omega| times its half length at
+// least 0.125), sharing sin and cos between neighbouring segments must not change a single
+// bit: compare with the four terms evaluated per segment exactly as written.
 TEST(ComputeSpectrum, BitIdenticalToTheTermsAsWritten)
 {
     for (unsigned f : {4u, 8u, 9u, 13u}) {
         const SupportTable table = Predefined(f);
         const auto s = Spectrum_of(table);
         const int n = table.nstuetz;
+        int compared = 0;
         for (int k = 1; k <= n_omega; k += 37) {
             const long double w = Omega_of_k(k);
+            bool closed_form = true;
+            for (int i = 1; i <= n - 1; ++i) {
+                closed_form = closed_form &&
+                              (table.t_calc[i + 1] - table.t_calc[i]) / 2 * std::fabs(w) >= 0.125L;
+            }
+            if (!closed_form) continue;
+            ++compared;
             long double re = 0, im = 0;
             for (int i = 1; i <= n - 1; ++i) {
                 const long double t1 = table.t_calc[i], t2 = table.t_calc[i + 1];
@@ -301,11 +359,12 @@ TEST(ComputeSpectrum, BitIdenticalToTheTermsAsWritten)
                        std::cos(w * t1) * (w * t1)) *
                       (m / (w * w));
             }
-            if (std::fabs(re) < 1e-6L) re = 0;
-            if (std::fabs(im) < 1e-6L) im = 0;
+            if (std::fabs(re) < s->U_zero) re = 0;
+            if (std::fabs(im) < s->U_zero) im = 0;
             EXPECT_EQ(s->U_re[k], re) << "function " << f + 1 << " k=" << k;
             EXPECT_EQ(s->U_im[k], im) << "function " << f + 1 << " k=" << k;
         }
+        EXPECT_GE(compared, 20) << "function " << f + 1;
     }
 }
 
@@ -350,6 +409,47 @@ TEST(ComputeSpectrum, ScalesAndPhaseRange)
     }
 }
 
+// A pulse of microvolts has the spectrum of its full-size copy scaled down: the same parts
+// times the factor (none written as 0 that is not 0 there), the same phase, the same shape in
+// dB down to the -60 dB floor and a range that scales with it. Even and odd pulses keep their
+// exact zeros.
+TEST(ComputeSpectrum, SmallPulseHasTheScaledSpectrum)
+{
+    for (unsigned f : {0u, 1u, 4u, 12u, 14u}) {
+        const SupportTable big = Predefined(f);
+        const auto big_lin = Spectrum_of(big, true);
+        const auto big_db = Spectrum_of(big, false);
+        for (long double factor : {1e-5L, 1e-6L, 1e-9L}) {
+            SCOPED_TRACE(::testing::Message() << "function " << f + 1 << " times " << static_cast<double>(factor));
+            SupportTable small = big;
+            for (int i = 1; i <= small.nstuetz; ++i) small.u[i] *= factor;
+            const auto lin = Spectrum_of(small, true);
+            const auto db = Spectrum_of(small, false);
+            const long double tol = 1e-13L * factor * big_lin->U_abs_max;
+            EXPECT_NEAR(lin->U_abs_max, factor * big_lin->U_abs_max, tol);
+            EXPECT_NEAR(lin->U_range, factor * big_lin->U_range, tol);
+            EXPECT_NEAR(db->U_abs_max, big_db->U_abs_max + 20 * std::log10(factor), 1e-9L);
+            for (int k = 1; k <= n_omega; ++k) {
+                for (const auto& [got, full, what] :
+                     {std::tuple{lin->U_re[k], big_lin->U_re[k], "re"}, std::tuple{lin->U_im[k], big_lin->U_im[k], "im"}}) {
+                    if (full == 0) {
+                        EXPECT_EQ(got, 0.0L) << what << " k=" << k;
+                    } else {
+                        EXPECT_NEAR(got, factor * full, tol) << what << " k=" << k;
+                    }
+                }
+                // Away from the clamp's edge the phase is the same.
+                const auto clear = [&](long double v) { return v == 0 || std::fabs(v) > 1e-12L * big_lin->U_abs_max; };
+                if (clear(big_lin->U_re[k]) && clear(big_lin->U_im[k])) {
+                    EXPECT_NEAR(lin->U_phi[k], big_lin->U_phi[k], 1e-9L) << "phi k=" << k;
+                }
+                EXPECT_NEAR(lin->U_abs[k], big_lin->U_abs[k], 1e-12L) << "abs k=" << k;
+                EXPECT_NEAR(db->U_abs[k], big_db->U_abs[k], 1e-9L) << "dB k=" << k;
+            }
+        }
+    }
+}
+
 TEST(ComputeSpectrum, NoSegmentsGiveTheFloors)
 {
     const SupportTable tables[] = {SupportTable(), Table_of({0.5L}, {0}), Table_of({-1, 1}, {0, 0})};
@@ -379,12 +479,12 @@ TEST(ComputeSpectrum, ZeroLengthSegmentIsSkipped)
     const SupportTable triple = Table_of({-1, 0, 0, 0, 1}, {0, 1, 0.5L, 1, 0});
     ASSERT_EQ(triple.t_calc[2], triple.t_calc[3]);
     const auto s = Spectrum_of(triple);
+    const double tol = Tolerance(triple);
     for (int k = 1; k <= n_omega; ++k) {
         ASSERT_TRUE(std::isfinite(s->U_re[k]) && std::isfinite(s->U_im[k])) << k;
         const std::complex<double> ref = Reference(triple, Omega_of_k(k));
-        const double tol = Tolerance(triple, k);
-        Expect_part(s->U_re[k], ref.real(), tol, "re", k);
-        Expect_part(s->U_im[k], ref.imag(), tol, "im", k);
+        Expect_part(s->U_re[k], ref.real(), tol, s->U_zero, "re", k);
+        Expect_part(s->U_im[k], ref.imag(), tol, s->U_zero, "im", k);
     }
 }
 

@@ -214,10 +214,10 @@ void Expect_theorem_holds(const SupportTable& before, const TableOperation& op)
     for (int k = 1; k <= n_omega; ++k) {
         const long double re = prediction->values[k].real();
         const long double im = prediction->values[k].imag();
-        if (std::fabs(re) > 2 * zero_clamp) {
+        if (std::fabs(re) > 2 * now->U_zero) {
             EXPECT_NEAR(prediction->spectrum.U_re[k], now->U_re[k], close);
         }
-        if (std::fabs(im) > 2 * zero_clamp) {
+        if (std::fabs(im) > 2 * now->U_zero) {
             EXPECT_NEAR(prediction->spectrum.U_im[k], now->U_im[k], close);
         }
     }

@@ -19,6 +19,7 @@
 #include "files/pulse_file.h"
 #include "files/rebuilt_pulse_csv.h"
 #include "files/spectrum_csv.h"
+#include "signal/entry_rules.h"
 #include "signal/number_text.h"
 #include "signal/points_text.h"
 #include "signal/support_table.h"
@@ -144,10 +145,11 @@ std::optional<std::string> Parse_options(int argc, char** argv, Options& o)
         } else if (a == "--rebuild") {
             const auto v = value();
             if (!v) return "Zur Option " + a + " fehlt der Wert.";
-            const ValueText F = Parse_value(*v);
-            if (F.status != ValueTextStatus::ok || !(F.value >= 0 && F.value <= 1000))
+            // Read as the amounts are (a comma for the point); -0 is the frequency 0.
+            const ValueEntry F = Judge_number_text(*v);
+            if (!F.ok || !(F.value >= 0 && F.value <= 1000))
                 return "--rebuild erwartet eine Frequenz in Hz von 0 bis 1000 statt \"" + *v + "\".";
-            o.rebuild = F.value;
+            o.rebuild = F.value == 0 ? 0.0L : F.value;
         } else if (a == "--function" || a == "--points" || a == "--pulse" || a == "--csv" || a == "--image") {
             const auto v = value();
             if (!v) return "Zur Option " + a + " fehlt der Wert.";

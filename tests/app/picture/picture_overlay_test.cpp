@@ -728,6 +728,34 @@ TEST_F(PictureOverlayTest, AreaBoxesPrintZeroWhereTheReadoutDoes)
     }
 }
 
+// A pulse of microvolts reads its parts and areas, not 0: the zero rule is relative to its
+// largest magnitude, and the boxes agree with the read-out.
+TEST_F(PictureOverlayTest, MicrovoltPulseReadsItsPartsAndAreas)
+{
+    SupportTable small;
+    Load_signal(small, 14);
+    for (int i = 1; i <= small.nstuetz; ++i) small.u[i] *= 1e-6L;
+    form->Open_table(small);
+    QCoreApplication::processEvents();
+    overlay->explain_action->setChecked(true);
+    const Spectrum s = Shown_spectrum();
+    for (const QPoint p : {QPoint(700, 100), QPoint(760, 300), QPoint(900, 100)}) {
+        SCOPED_TRACE(testing::Message() << "at " << p.x());
+        Move_to(p);
+        const int k = overlay->View().Pointed_k();
+        ASSERT_NE(s.U_re[k], 0.0L);
+        ASSERT_NE(s.U_im[k], 0.0L);
+        const QStringList lines = overlay->View().Readout_lines();
+        ASSERT_EQ(lines.size(), 5);
+        EXPECT_FALSE(lines[1].endsWith(QStringLiteral("= 0 V·s"))) << lines[1].toStdString();
+        EXPECT_FALSE(lines[2].endsWith(QStringLiteral("= 0 V·s"))) << lines[2].toStdString();
+        EXPECT_NEAR(overlay->View().Shown_re_area(), s.U_re[k], 1e-12L * s.U_abs_max);
+        EXPECT_NEAR(overlay->View().Shown_im_area(), s.U_im[k], 1e-12L * s.U_abs_max);
+        EXPECT_FALSE(overlay->View().Area_box_lines(true).constLast().endsWith(QStringLiteral("= 0 V·s")));
+    }
+    overlay->explain_action->setChecked(false);
+}
+
 // The level read-out: "≤ -60.00 dB" at the floor, where the true level may lie far below it,
 // and no minus sign on a level that rounds to 0.
 TEST_F(PictureOverlayTest, LevelReadoutAtTheFloorAndAtTheTop)
