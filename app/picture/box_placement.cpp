@@ -74,6 +74,19 @@ void CoverMap::Make_sums() const
     sums_valid_ = true;
 }
 
+void CoverMap::Column_costs(int top, int height, std::vector<std::int64_t>& costs) const
+{
+    costs.assign(static_cast<std::size_t>(area_.width), 0);
+    const int first = std::max(top, area_.top) - area_.top;
+    const int end = std::min(top + height, area_.top + area_.height) - area_.top;
+    if (first >= end) return;
+    if (!sums_valid_) Make_sums();
+    const std::size_t w = static_cast<std::size_t>(area_.width) + 1;
+    const std::int64_t* above = sums_.data() + first * w;
+    const std::int64_t* below = sums_.data() + end * w;
+    for (std::size_t x = 0; x < costs.size(); ++x) costs[x] = below[x + 1] - above[x + 1] - below[x] + above[x];
+}
+
 std::int64_t CoverMap::Cost(const PlainRect& r) const
 {
     const PlainRect c = r.Intersected(area_);
@@ -91,42 +104,72 @@ BoxPlace Place_box_in(const CoverMap& map, int width, int height, int preferred_
                       int preferred_top, const std::vector<WeightedRect>& extra)
 {
     const PlainRect& area = map.Area();
+    const int last_left = std::max(area.left, area.right() - width + 1);
+    const int last_top = std::max(area.top, area.bottom() - height + 1);
     const auto cost_at = [&](const PlainRect& box) {
         std::int64_t cost = map.Cost(box);
         for (const WeightedRect& e : extra) {
             const PlainRect hit = e.r.Intersected(box);
-            if (!hit.Empty()) cost += e.cost * hit.width * hit.height;
+            cost += hit.Empty() ? 0 : e.cost * hit.width * hit.height;
         }
         return cost;
     };
-    const int last_left = std::max(area.left, area.right() - width + 1);
-    const int first_left = std::clamp(preferred_left, area.left, last_left);
-    const int first_top = std::clamp(preferred_top, area.top, std::max(area.top, area.bottom() - height + 1));
-    if (first_left == preferred_left && first_top == preferred_top) {
-        const PlainRect preferred{preferred_left, preferred_top, width, height};
-        if (cost_at(preferred) == 0) return {preferred, 0};
+    if (area.left <= preferred_left && preferred_left <= last_left && area.top <= preferred_top &&
+        preferred_top <= last_top && cost_at({preferred_left, preferred_top, width, height}) == 0) {
+        return {{preferred_left, preferred_top, width, height}, 0};
     }
-    const int last_top = std::max(area.top, area.bottom() - height + 1);
+
+    // Row by row of the box's top, nearest the preferred row first: the cost of each column over
+    // the box's rows, then the box's cost at each left edge as a sum sliding along the row. Rows
+    // farther than the nearest free place found are not looked at.
+    const int columns = area.width;
+    const int shown_width = std::min(width, columns);
+    std::vector<std::int64_t> column_cost(static_cast<std::size_t>(columns));
     BoxPlace free{{}, -1};
     long free_distance = LONG_MAX;
-    BoxPlace edge{{}, -1};
-    long edge_distance = LONG_MAX;
-    for (int y = area.top; y <= last_top; ++y) {
+    const int middle = std::clamp(preferred_top, area.top, last_top);
+    for (int step = 0;; ++step) {
+        const int y = step % 2 == 0 ? middle - step / 2 : middle + (step + 1) / 2;
+        if (middle - step / 2 < area.top && middle + (step + 1) / 2 > last_top) break;
+        if (y < area.top || y > last_top) continue;
+        if (std::labs(y - preferred_top) >= free_distance) break;
+        map.Column_costs(y, height, column_cost);
+        for (const WeightedRect& e : extra) {
+            const PlainRect hit = e.r.Intersected({area.left, y, columns, height});
+            for (int x = hit.left; x <= hit.right(); ++x) column_cost[x - area.left] += e.cost * hit.height;
+        }
+        std::int64_t cost = 0;
+        for (int c = 0; c < shown_width; ++c) cost += column_cost[c];
         for (int x = area.left; x <= last_left; ++x) {
-            const PlainRect box{x, y, width, height};
-            const std::int64_t cost = cost_at(box);
+            if (x > area.left) cost += column_cost[x + shown_width - 1 - area.left] - column_cost[x - 1 - area.left];
             const long distance = std::labs(x - preferred_left) + std::labs(y - preferred_top);
             if (cost == 0 && distance < free_distance) {
-                free = {box, 0};
+                free = {{x, y, width, height}, 0};
                 free_distance = distance;
-            }
-            const bool at_edge = x == area.left || x == last_left || y == area.top || y == last_top;
-            if (at_edge && (edge.cost < 0 || cost < edge.cost ||
-                            (cost == edge.cost && distance < edge_distance))) {
-                edge = {box, cost};
-                edge_distance = distance;
             }
         }
     }
-    return free.cost == 0 ? free : edge;
+    if (free.cost == 0) return free;
+
+    // Nothing free: the least hidden along the edges.
+    BoxPlace edge{{}, -1};
+    long edge_distance = LONG_MAX;
+    const auto consider = [&](int x, int y) {
+        const PlainRect box{x, y, width, height};
+        const std::int64_t cost = cost_at(box);
+        const long distance = std::labs(x - preferred_left) + std::labs(y - preferred_top);
+        if (edge.cost < 0 || cost < edge.cost || (cost == edge.cost && distance < edge_distance)) {
+            edge = {box, cost};
+            edge_distance = distance;
+        }
+    };
+    for (int x = area.left; x <= last_left; ++x) {
+        consider(x, area.top);
+        consider(x, last_top);
+    }
+    for (int y = area.top; y <= last_top; ++y) {
+        consider(area.left, y);
+        consider(last_left, y);
+    }
+    return edge;
 }

@@ -36,6 +36,9 @@ public:
     void Add_line(int x1, int y1, int x2, int y2, int half_width, int cost);
     // The summed cost of the pixels of r inside the area.
     std::int64_t Cost(const PlainRect& r) const;
+    // For each column of the area (costs[0] the left one), the summed cost of its pixels in rows
+    // top..top + height - 1.
+    void Column_costs(int top, int height, std::vector<std::int64_t>& costs) const;
 
 private:
     void Make_sums() const;
