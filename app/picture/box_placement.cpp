@@ -65,7 +65,7 @@ void CoverMap::Make_sums() const
     const std::size_t w = static_cast<std::size_t>(area_.width) + 1;
     sums_.assign(w * (static_cast<std::size_t>(area_.height) + 1), 0);
     for (int y = 0; y < area_.height; ++y) {
-        std::int64_t row = 0;
+        std::int32_t row = 0;
         for (int x = 0; x < area_.width; ++x) {
             row += cost_[static_cast<std::size_t>(y) * area_.width + x];
             sums_[(y + 1) * w + x + 1] = sums_[y * w + x + 1] + row;
@@ -82,8 +82,8 @@ void CoverMap::Column_costs(int top, int height, std::vector<std::int64_t>& cost
     if (first >= end) return;
     if (!sums_valid_) Make_sums();
     const std::size_t w = static_cast<std::size_t>(area_.width) + 1;
-    const std::int64_t* above = sums_.data() + first * w;
-    const std::int64_t* below = sums_.data() + end * w;
+    const std::int32_t* above = sums_.data() + first * w;
+    const std::int32_t* below = sums_.data() + end * w;
     for (std::size_t x = 0; x < costs.size(); ++x) costs[x] = below[x + 1] - above[x + 1] - below[x] + above[x];
 }
 

@@ -46,7 +46,8 @@ private:
     PlainRect area_;
     std::vector<int> cost_;  // row by row
     // Summed-area table of cost_ ((width + 1) x (height + 1)), made on the first Cost after a mark.
-    mutable std::vector<std::int64_t> sums_;
+    // 32 bits hold it: a diagram has under 10^6 pixels, each marked a few times.
+    mutable std::vector<std::int32_t> sums_;
     mutable bool sums_valid_ = false;
 };
 
