@@ -12,6 +12,7 @@
 #include "bench/bench_tables.h"
 #include "bench/gui_application.h"
 #include "canvas/picture.h"
+#include "spectrum/spectrum_geometry.h"
 #include "spectrum/spectrum_diagrams.h"
 #include "timeplot/time_diagrams.h"
 
@@ -73,5 +74,23 @@ void BM_Overlay_move_explaining(benchmark::State& state)
     Run_sweep(state, Spectrum_sweep(), true);
 }
 BENCHMARK(BM_Overlay_move_explaining)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+// A read-out pinned in the imaginary part while the picture is drawn anew (a drag's frame): the
+// overlay takes the new picture and places the box again, off what the new picture shows.
+void BM_Overlay_pinned_new_picture(benchmark::State& state)
+{
+    Ensure_gui_application();
+    const DisplayState display;
+    ShownPicture shown{true, Twenty_point_table(), {}, display};
+    Compute_spectrum(shown.table, display.linear_scale, shown.spectrum);
+    const int k = 776;  // 3.66 Hz
+    const OverlayView::Reading pin{k, -1, QPoint(spectrum_geometry::x_of_k(k), 300)};
+    OverlayView view;
+    for (auto _ : state) {
+        view.Set_shown(shown);
+        benchmark::DoNotOptimize(view.Show(pin));
+    }
+}
+BENCHMARK(BM_Overlay_pinned_new_picture)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

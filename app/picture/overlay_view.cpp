@@ -11,6 +11,7 @@
 #include <QLine>
 #include <QPainter>
 
+#include "app/picture/diagram_cover.h"
 #include "app/picture/text_box.h"
 #include "spectrum/product_areas.h"
 #include "spectrum/spectrum_geometry.h"
@@ -106,14 +107,11 @@ std::array<long double, part_samples> Products(const TimeDiagram& d,
 // curve (3 px wide, as the picture draws it) nor the product, as near the top right corner as
 // that allows, and off the title and the range text where there is room. Where no place is
 // free, the one that hides the fewest columns of curve and product.
-// reach: how many sample columns on each side a column's curve may come from (2 where the curve
-// has vertical jumps, whose 3 px pen spills into the next column); keep_off: more places to
-// keep off as if they were curve.
 QRect Place_area_box(const TimeDiagram& d, QSize size,
                      const std::array<long double, part_samples>& samples,
-                     const std::array<long double, part_samples>& products, int reach = 1,
-                     const QList<QRect>& keep_off = {})
+                     const std::array<long double, part_samples>& products)
 {
+    constexpr int reach = 1;  // sample columns on each side a column's curve may come from
     struct Rows {
         int lo;
         int hi;
@@ -143,9 +141,6 @@ QRect Place_area_box(const TimeDiagram& d, QSize size,
             hi = std::max({hi, curve_y(i), i == 0 ? zero_y : curve_y(i - 1)});
         }
         if (lo <= hi) rows.push_back({lo - 2, hi + 2, covers_curve});
-        for (const QRect& r : keep_off) {
-            if (r.left() <= x && x <= r.right()) rows.push_back({r.top(), r.bottom(), covers_curve});
-        }
         if (j >= 0 && j < part_samples) {
             const int y = d.y_of_u(products[static_cast<std::size_t>(j)]);
             rows.push_back({std::min(y, zero_y), std::max(y, zero_y), covers_curve});
@@ -219,6 +214,16 @@ QRect Readout_area(QPoint p, bool spectrum)
             QPoint(d.frame_left + d.frame_width - 1, d.frame_top + d.frame_height - 1)};
 }
 
+PlainRect Plain(const QRect& r)
+{
+    return {r.left(), r.top(), r.width(), r.height()};
+}
+
+QRect Q_rect(const PlainRect& r)
+{
+    return {r.left, r.top, r.width, r.height};
+}
+
 // Interiors of the even and odd diagram, where the products are painted.
 QRect Part_interiors()
 {
@@ -244,33 +249,42 @@ void OverlayView::Set_shown(const ShownPicture& shown)
         even_samples_[static_cast<std::size_t>(j)] = parts.even;
         odd_samples_[static_cast<std::size_t>(j)] = parts.odd;
     }
+    covers_.clear();
     // Placing the legend costs about as much as drawing the picture: only while it is shown.
     legend_box_ = explaining_ ? Place_legend() : QRect();
 }
 
-// The legend goes where it hides the least of U(t), which the explanation does not shade.
+const CoverMap& OverlayView::Cover_of(const QRect& area) const
+{
+    for (const auto& [a, map] : covers_) {
+        if (a == area) return map;
+    }
+    covers_.emplace_back(area, Diagram_cover(*shown_, Plain(area)));
+    return covers_.back().second;
+}
+
+// The legend goes in the U(t) diagram, which the explanation does not shade, where it hides
+// neither U(t) nor a text, as near the top right corner as that allows.
 QRect OverlayView::Place_legend() const
 {
     const TimeDiagram& signal = time_geometry::signal_diagram;
-    std::array<long double, sample_count> pulse{};
-    for (int j = 0; j < sample_count; ++j)
-        pulse[static_cast<std::size_t>(j)] = U_of_t(shown_->table, signal.t_of_sample(j));
-    // Off the support points' markers, the time axis with its labels and the top rows (the title,
-    // the rebuilt pulse's line), too.
-    QList<QRect> keep_off = {QRect(QPoint(signal.frame_left, signal.zero_y() - 6),
-                                   QPoint(signal.frame_left + signal.frame_width, signal.zero_y() + 17)),
-                             QRect(signal.frame_left, signal.frame_top + 1, signal.frame_width, 17)};
-    for (int i = 1; i <= shown_->table.nstuetz; ++i) {
-        const time_geometry::PixelPoint p = time_geometry::Support_marker(shown_->table, i);
-        keep_off << Marker_rect(p.x, p.y).adjusted(-2, -2, 2, 2);
-    }
-    return Place_area_box(signal, Text_box_size(Legend_lines()), pulse, {}, 2, keep_off);
+    const QRect area(QPoint(signal.frame_left + 1, signal.frame_top + 1),
+                     QPoint(signal.frame_left + signal.frame_width - 1, signal.frame_top + signal.frame_height - 1));
+    // Off the time axis with its labels and the top rows (the rebuilt pulse's line), too.
+    const std::vector<WeightedRect> keep_off = {
+        {Plain(QRect(QPoint(area.left(), signal.zero_y() - 6), QPoint(area.right(), signal.zero_y() + 17))), text_cost},
+        {Plain(QRect(area.left(), area.top(), area.width(), 17)), text_cost}};
+    const QSize size = Text_box_size(Legend_lines());
+    return Q_rect(Place_box_in(Cover_of(area), size.width(), size.height(), area.right() - size.width() + 1,
+                               area.top(), keep_off)
+                      .box);
 }
 
 QRegion OverlayView::Clear()
 {
     QRegion old = Covered();
     shown_ = nullptr;
+    covers_.clear();
     mode_ = Mode::hidden;
     return old;
 }
@@ -443,6 +457,13 @@ void OverlayView::Place_box(int cursor_x, int mouse_y, const QRect& area)
             break;
         }
     }
+    // Where that hides a curve, a title or a label, the nearest place in the diagram that hides
+    // none of them, nor the cursor with its markers, nor a control.
+    constexpr std::int64_t over_control = 1 << 20;
+    std::vector<WeightedRect> keep_off = {
+        {Plain(QRect(cursor_x - marker_radius - 1, area.top(), 2 * marker_radius + 3, area.height())), curve_cost}};
+    for (const QRect& r : obstacles_) keep_off.push_back({Plain(r), over_control});
+    box_ = Q_rect(Place_box_in(Cover_of(area), size.width(), size.height(), box_.left(), box_.top(), keep_off).box);
 }
 
 QRegion OverlayView::Covered() const

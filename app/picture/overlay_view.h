@@ -5,12 +5,15 @@
 #pragma once
 
 #include <array>
+#include <utility>
+#include <vector>
 
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
 #include <QStringList>
 
+#include "app/picture/box_placement.h"
 #include "app/picture/shown_picture.h"
 #include "canvas/colours.h"
 #include "canvas/picture.h"
@@ -94,6 +97,8 @@ private:
     void Paint_products(QPainter& painter) const;
     bool Explaining_now() const { return explaining_ && mode_ == Mode::spectrum; }
     QRect Place_legend() const;
+    // What a box over area hides in the picture shown, made on first use for each area.
+    const CoverMap& Cover_of(const QRect& area) const;
 
     const ShownPicture* shown_ = nullptr;  // null while nothing is shown
     // U_g and U_u at the sample times of the part diagrams' columns.
@@ -114,5 +119,6 @@ private:
     long double area_im_ = 0.0L;
     int area_k_ = 0;  // grid point of the areas above
     std::array<QRect, 2> area_boxes_;
-    QRect legend_box_;  // placed off the U(t) curve of the table shown, while explaining
+    QRect legend_box_;                                        // placed off the U(t) curve of the table shown, while explaining
+    mutable std::vector<std::pair<QRect, CoverMap>> covers_;  // of the picture shown
 };
