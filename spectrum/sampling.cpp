@@ -11,6 +11,7 @@
 
 #include "signal/entry_rules.h"
 #include "signal/number_text.h"
+#include "spectrum/grid_workers.h"
 
 namespace {
 
@@ -90,15 +91,23 @@ PulseSamples Sample_pulse(const SupportTable& table, int step)
 std::complex<long double> Sampled_spectrum_at(const PulseSamples& samples, long double omega)
 {
     if (samples.u.empty()) return {};
+    // Written out: std::complex's product checks for infinities and NaNs at every step.
     const std::complex<long double> z = Unit_phasor(-omega * samples.T);
-    std::complex<long double> sum = 0.0L;
-    for (auto u = samples.u.rbegin(); u != samples.u.rend(); ++u) sum = sum * z + *u;
-    return samples.T * Unit_phasor(-omega * samples.Time(samples.n_first)) * sum;
+    const long double zr = z.real(), zi = z.imag();
+    long double re = 0.0L, im = 0.0L;
+    for (auto u = samples.u.rbegin(); u != samples.u.rend(); ++u) {
+        const long double next_re = re * zr - im * zi + *u;
+        im = re * zi + im * zr;
+        re = next_re;
+    }
+    return samples.T * Unit_phasor(-omega * samples.Time(samples.n_first)) * std::complex<long double>(re, im);
 }
 
 void Sampled_spectrum_on_grid(const PulseSamples& samples, GridValues& out)
 {
-    for (int k = 1; k <= n_omega; ++k) out[k] = Sampled_spectrum_at(samples, Omega_of_k(k));
+    Shared_grid_workers().Run(n_omega, [&](int first, int last) {
+        for (int k = first; k <= last; ++k) out[k] = Sampled_spectrum_at(samples, Omega_of_k(k));
+    });
 }
 
 long double Sinc_rebuilt_at(const PulseSamples& samples, long double t)
@@ -106,20 +115,19 @@ long double Sinc_rebuilt_at(const PulseSamples& samples, long double t)
     if (samples.u.empty()) return 0.0L;
     // x = t / T = n0 + r with |r| <= 1/2, r exact; sin(pi (x - n)) = (-1)^(n0 - n) sin(pi r).
     const long double x = t / samples.T;
-    const long double n0 = std::nearbyint(x);
-    const long double r = x - n0;
+    const long long n0 = std::llround(x);
+    const long double r = x - static_cast<long double>(n0);
     const long double sin_r = std::sin(pi * r);
     long double sum = 0.0L;
     for (int m = 0; m < samples.Count(); ++m) {
-        const long double n = samples.n_first + m;
-        const long double d = r + (n0 - n);
+        const long long offset = n0 - (samples.n_first + m);
+        const long double d = r + static_cast<long double>(offset);
         const long double u = samples.u[static_cast<std::size_t>(m)];
         if (d == 0) {
             sum += u;
             continue;
         }
-        const bool odd = std::fmod(std::fabs(n0 - n), 2.0L) == 1.0L;
-        sum += u * (odd ? -sin_r : sin_r) / (pi * d);
+        sum += u * ((offset & 1) != 0 ? -sin_r : sin_r) / (pi * d);
     }
     return sum;
 }
@@ -178,12 +186,16 @@ long double Aliasing(const GridValues& sampled, const GridValues& exact, long do
     return peak > 0 ? worst / peak : 0.0L;
 }
 
-SampledSpectrum Sample_spectrum(const SupportTable& table, int step, int N)
+SampledSpectrum Sample_spectrum(const SupportTable& table, int step, int N, const GridValues* exact)
 {
     SampledSpectrum s;
     s.samples = Sample_pulse(table, step);
     s.N = N > 0 ? N : std::max(s.samples.Count(), 1);
-    Transform_on_grid(table, 1, s.exact);
+    if (exact != nullptr) {
+        s.exact = *exact;
+    } else {
+        Transform_on_grid(table, 1, s.exact);
+    }
     Sampled_spectrum_on_grid(s.samples, s.sampled);
     s.dft = Scaled_dft(s.samples, s.N);
     s.aliasing = Aliasing(s.sampled, s.exact, s.samples.T);

@@ -79,8 +79,10 @@ struct SampledSpectrum {
 };
 
 // Samples table every step / 100 s and computes the rest with a DFT of length N; N = 0 takes
-// the number of samples (at least 1). N must lie from that number to dft_length_max.
-SampledSpectrum Sample_spectrum(const SupportTable& table, int step, int N = 0);
+// the number of samples (at least 1). N must lie from that number to dft_length_max. exact,
+// when given, is U of this table on the grid as Transform_on_grid computes it (kept from
+// another T), which spares the transform.
+SampledSpectrum Sample_spectrum(const SupportTable& table, int step, int N = 0, const GridValues* exact = nullptr);
 
 // A sampling interval or DFT length as typed: accepted (the value) or refused with the German
 // message to show ("\r" for line breaks).

@@ -28,7 +28,7 @@ PulseSampling::PulseSampling(PictureWidget& picture, std::function<bool()> leave
     : QObject(&picture), picture_(picture), leave_current_edit_(std::move(leave_current_edit))
 {
     setObjectName(QStringLiteral("PulseSampling"));
-    menu = new QMenu(QStringLiteral("&Abtastung"), &picture);
+    menu = new QMenu(QStringLiteral("Abtast&ung"), &picture);
     menu->setObjectName(QStringLiteral("Abtastung"));
     const auto new_action = [this](const char* name, const QString& text) {
         auto* action = new QAction(text, this);

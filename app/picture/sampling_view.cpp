@@ -6,9 +6,8 @@
 #include <numbers>
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
-#include <QPainterPath>
-#include <QPolygonF>
 
 #include "app/picture/text_box.h"
 #include "canvas/picture.h"
@@ -94,13 +93,39 @@ long double Part(const Shown4& v, int diagram)
     }
 }
 
+// A round dot of diameter (picture pixels) at each point: one small image drawn at the painter's
+// scale and copied to every point.
+void Paint_dots(QPainter& painter, const QVector<QPointF>& points, qreal diameter, const QColor& colour)
+{
+    const QTransform transform = painter.transform();
+    const qreal scale = std::sqrt(std::abs(transform.determinant()));
+    const int size = static_cast<int>(std::ceil(diameter * scale)) + 2;
+    QImage dot(size, size, QImage::Format_ARGB32_Premultiplied);
+    dot.fill(Qt::transparent);
+    {
+        QPainter p(&dot);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawEllipse(QPointF(size / 2.0, size / 2.0), diameter * scale / 2, diameter * scale / 2);
+    }
+    // The clip, set in picture pixels, stays where it is.
+    painter.save();
+    painter.resetTransform();
+    for (const QPointF& point : points) {
+        const QPointF at = transform.map(point);
+        painter.drawImage(QPointF(std::round(at.x() - size / 2.0), std::round(at.y() - size / 2.0)), dot);
+    }
+    painter.restore();
+}
+
 }  // namespace
 
 QRegion SamplingView::Set_sampling(int step, int N)
 {
     step_ = step;
     asked_N_ = N;
-    values_.reset();
+    stale_ = true;
     Compute();
     return Shown() ? Area() : QRegion();
 }
@@ -137,13 +162,19 @@ QRegion SamplingView::Clear()
 void SamplingView::Compute()
 {
     if (!enabled_ || step_ == 0 || shown_ == nullptr || !shown_->drawn) return;
-    if (values_ && values_->samples.step == step_ && Same_points(sampled_table_, shown_->table)) return;
+    const bool same_table = values_ && Same_points(sampled_table_, shown_->table);
+    if (same_table && !stale_) return;
+    stale_ = false;
     sampled_table_ = shown_->table;
     const int count = Sample_pulse(sampled_table_, step_).Count();
-    values_ = Sample_spectrum(sampled_table_, step_, std::max(asked_N_, std::max(count, 1)));
+    // A new T of the same table keeps the table's own transform.
+    std::optional<GridValues> exact;
+    if (same_table) exact = values_->exact;
+    values_ = Sample_spectrum(sampled_table_, step_, std::max(asked_N_, std::max(count, 1)), exact ? &*exact : nullptr);
     std::array<long double, column_count> times{};
     for (int j = 0; j < column_count; ++j) times[static_cast<std::size_t>(j)] = signal_diagram.t_of_sample(j);
     Sinc_rebuilt(values_->samples, times, rebuilt_);
+    geometry_.reset();
 }
 
 QString SamplingView::Line() const
@@ -176,76 +207,81 @@ QRegion SamplingView::Area()
     return area;
 }
 
+const SamplingView::Geometry& SamplingView::Geometry_now() const
+{
+    const Spectrum& now = shown_->spectrum;
+    const bool linear = shown_->display.linear_scale;
+    const GeometryKey key{linear, now.U_range, now.U_abs_max};
+    if (geometry_ && geometry_key_ == key) return *geometry_;
+    geometry_key_ = key;
+    Geometry& g = geometry_.emplace();
+    const PulseSamples& samples = values_->samples;
+    const auto& d = signal_diagram;
+    for (int j = 0; j < column_count; ++j) g.rebuilt << QPointF(d.plot_left() + j, Y_of_u(rebuilt_[static_cast<std::size_t>(j)]));
+    for (int m = 0; m < samples.Count(); ++m) {
+        const QPointF head(d.x_of_t(samples.Time(samples.n_first + m)), d.y_of_u(samples.u[static_cast<std::size_t>(m)]));
+        g.stems << QLineF(QPointF(head.x(), d.zero_y()), head);
+        g.heads << head;
+    }
+    const auto diagrams = Diagrams(now, linear);
+    for (int k = 1; k <= n_omega; ++k) {
+        const Shown4 v = In_scales(values_->sampled[k], now, linear);
+        for (std::size_t i = 0; i < 4; ++i) g.curves[i] << QPointF(spectrum_geometry::x_of_k(k), Y_of(diagrams[i], Part(v, static_cast<int>(i))));
+    }
+    for (int k = 0; k < values_->N; ++k) {
+        const long double f = Dft_frequency(k, values_->N, samples.T);
+        if (!In_diagram(f)) continue;
+        const Shown4 v = In_scales(values_->dft[static_cast<std::size_t>(k)], now, linear);
+        for (std::size_t i = 0; i < 4; ++i) g.dots[i] << QPointF(X_of_f(f), Y_of(diagrams[i], Part(v, static_cast<int>(i))));
+    }
+    return g;
+}
+
 void SamplingView::Paint(QPainter& painter) const
 {
     if (!Shown()) return;
     const DisplayState& display = shown_->display;
     const QColor colour = Sample_colour(display);
-    const PulseSamples& samples = values_->samples;
+    const Geometry& g = Geometry_now();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setBrush(Qt::NoBrush);
+    // Thin pens and copied dots: wide strokes and hundreds of ellipses cost more than the
+    // picture's whole redraw.
+    QPen thin(colour, 1);
+    thin.setCosmetic(true);
 
-    // U(t): a stem from the zero line to each sample, and u_T thin over the pulse.
+    // U(t): u_T thin over the pulse, and a stem from the zero line to each sample.
     const auto& d = signal_diagram;
     painter.setClipRect(QRect(QPoint(d.frame_left + 1, d.frame_top + 1),
                               QPoint(d.frame_left + d.frame_width - 1, d.frame_top + d.frame_height - 1)));
-    if (sinc_) {
-        QPolygonF curve;
-        for (int j = 0; j < column_count; ++j)
-            curve << QPointF(d.plot_left() + j, Y_of_u(rebuilt_[static_cast<std::size_t>(j)]));
-        painter.setPen(QPen(colour, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPolyline(curve);
-    }
-    for (int m = 0; m < samples.Count(); ++m) {
-        const long double t = samples.Time(samples.n_first + m);
-        const QPointF top(d.x_of_t(t), d.y_of_u(samples.u[static_cast<std::size_t>(m)]));
-        painter.setPen(QPen(colour, 1.5));
-        painter.drawLine(QPointF(top.x(), d.zero_y()), top);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(colour);
-        painter.drawEllipse(top, 2.5, 2.5);
-    }
+    painter.setPen(thin);
+    if (sinc_) painter.drawPolyline(g.rebuilt);
+    painter.drawLines(g.stems);
+    Paint_dots(painter, g.heads, 5, colour);
 
-    // The spectrum diagrams: U_T over U, the DFT's values as dots, and the Nyquist frequency.
-    const Spectrum& now = shown_->spectrum;
-    const bool linear = display.linear_scale;
-    const auto diagrams = Diagrams(now, linear);
-    std::array<std::array<long double, n_omega>, 4> curves{};
-    for (int k = 1; k <= n_omega; ++k) {
-        const Shown4 v = In_scales(values_->sampled[k], now, linear);
-        for (int i = 0; i < 4; ++i) curves[static_cast<std::size_t>(i)][static_cast<std::size_t>(k - 1)] = Part(v, i);
-    }
-    const long double nyquist = 1 / (2 * samples.T);
-    for (int i = 0; i < 4; ++i) {
-        const SpectrumDiagram& sd = diagrams[static_cast<std::size_t>(i)];
+    // The spectrum diagrams: U_T over U, the Nyquist frequency, the DFT's values as dots.
+    const auto diagrams = Diagrams(shown_->spectrum, display.linear_scale);
+    const long double nyquist = 1 / (2 * values_->samples.T);
+    QPen mark = thin;
+    mark.setDashPattern({4, 3});
+    for (std::size_t i = 0; i < 4; ++i) {
+        const SpectrumDiagram& sd = diagrams[i];
         painter.setClipRect(Plot_rect(sd));
-        QPolygonF curve;
-        for (int k = 1; k <= n_omega; ++k)
-            curve << QPointF(spectrum_geometry::x_of_k(k), Y_of(sd, curves[static_cast<std::size_t>(i)][static_cast<std::size_t>(k - 1)]));
-        painter.setPen(QPen(colour, 1.5));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPolyline(curve);
-        QPen mark(colour, 1);
-        mark.setDashPattern({4, 3});
+        painter.setPen(thin);
+        painter.drawPolyline(g.curves[i]);
         painter.setPen(mark);
         for (long double f : {-nyquist, nyquist}) {
             if (In_diagram(f)) painter.drawLine(QPointF(X_of_f(f), sd.top_y()), QPointF(X_of_f(f), sd.base_y()));
         }
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Colour_of(display.draw_colour));
-        for (int k = 0; k < values_->N; ++k) {
-            const long double f = Dft_frequency(k, values_->N, samples.T);
-            if (!In_diagram(f)) continue;
-            const Shown4 v = In_scales(values_->dft[static_cast<std::size_t>(k)], now, linear);
-            painter.drawEllipse(QPointF(X_of_f(f), Y_of(sd, Part(v, i))), 2.0, 2.0);
-        }
+        Paint_dots(painter, g.dots[i], 4, Colour_of(display.draw_colour));
     }
     painter.setClipping(false);
     painter.setFont(Readout_font());
     painter.setPen(colour);
-    const SpectrumDiagram& top = diagrams[0];
-    if (In_diagram(nyquist)) painter.drawText(QPointF(X_of_f(nyquist) + 3, top.top_y() + 10), QStringLiteral("1/(2T)"));
+    if (In_diagram(nyquist)) {
+        painter.drawText(QPointF(X_of_f(nyquist) + 3, diagrams[0].top_y() + 10), QStringLiteral("1/(2T)"));
+    }
     painter.setPen(Colour_of(display.draw_colour));
     const QRect box = Line_box();
     painter.drawText(box.left(), box.top() + QFontMetrics(painter.font()).ascent(), Line());

@@ -8,8 +8,11 @@
 #include <array>
 #include <optional>
 
+#include <QLineF>
+#include <QPolygonF>
 #include <QRegion>
 #include <QString>
+#include <QVector>
 
 #include "app/picture/shown_picture.h"
 #include "spectrum/sampling.h"
@@ -48,7 +51,25 @@ public:
     static QRegion Area();
 
 private:
-    // Samples the shown table anew when it, T or N changed.
+    // What is painted, in client coordinates, for the values and scales it was made for.
+    struct Geometry {
+        QPolygonF rebuilt;                     // u_T in U(t)
+        QVector<QLineF> stems;                 // zero line to each sample
+        QVector<QPointF> heads;                // a dot on each sample
+        std::array<QPolygonF, 4> curves;       // U_T in the real part, imaginary part, magnitude, phase
+        std::array<QVector<QPointF>, 4> dots;  // the DFT's values there
+    };
+    struct GeometryKey {
+        bool linear;
+        long double U_range;
+        long double U_abs_max;
+        bool operator==(const GeometryKey&) const = default;
+    };
+    // Made on the first paint after the values (which drop it) or the scales changed.
+    const Geometry& Geometry_now() const;
+
+    // Samples the shown table anew when it, T or N changed; a new T or N of the same table keeps
+    // the table's transform.
     void Compute();
 
     const ShownPicture* shown_ = nullptr;
@@ -56,7 +77,10 @@ private:
     bool sinc_ = true;
     int step_ = 0;  // 0: not asked for yet
     int asked_N_ = 0;
+    bool stale_ = false;  // T or N changed since values_ was computed
     std::optional<SampledSpectrum> values_;
     SupportTable sampled_table_;  // the table values_ belongs to
     std::array<long double, column_count> rebuilt_{};
+    mutable std::optional<Geometry> geometry_;
+    mutable GeometryKey geometry_key_{};
 };
