@@ -72,7 +72,10 @@ Shown4 In_scales(std::complex<long double> U, const Spectrum& now, bool linear)
     const long double magnitude =
         linear ? m / now.U_abs_max
                : std::max(20 * std::log10(std::max(m, zero_clamp)) - now.U_abs_max, static_cast<long double>(db_floor));
-    const long double phase = m < zero_clamp ? 0.0L : std::atan2(U.imag(), U.real()) * 180 / std::numbers::pi_v<long double>;
+    // The phase of the clamped parts, as the exact curve has it: a real U_T is at 0 or 180
+    // degrees, not at either end by the sign of its rounding.
+    const auto clamped = [](long double v) { return std::fabs(v) < zero_clamp ? 0.0L : v; };
+    const long double phase = std::atan2(clamped(U.imag()), clamped(U.real())) * 180 / std::numbers::pi_v<long double>;
     return {U.real(), U.imag(), magnitude, phase};
 }
 
@@ -280,7 +283,12 @@ void SamplingView::Paint(QPainter& painter) const
     painter.setFont(Readout_font());
     painter.setPen(colour);
     if (In_diagram(nyquist)) {
-        painter.drawText(QPointF(X_of_f(nyquist) + 3, diagrams[0].top_y() + 10), QStringLiteral("1/(2T)"));
+        // Right of the mark, or left of it where the frame ends.
+        const QString label = QStringLiteral("1/(2T)");
+        const int width = QFontMetrics(painter.font()).horizontalAdvance(label);
+        qreal x = X_of_f(nyquist) + 3;
+        if (x + width > spectrum_geometry::frame_left + spectrum_geometry::frame_width - 2) x -= width + 6;
+        painter.drawText(QPointF(x, diagrams[0].top_y() + 10), label);
     }
     painter.setPen(Colour_of(display.draw_colour));
     const QRect box = Line_box();
