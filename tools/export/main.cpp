@@ -74,8 +74,8 @@ angegebenen Reihenfolge, bevor etwas geschrieben wird (jede beliebig oft):
                   Spektrum der Abtastwerte U_T(f) = T * Summe u(nT) exp(-j 2 pi f n T)
                   schreiben: Kommentarzeilen "# T_s=...", "# samples=...", "# aliasing=..."
                   (größtes |U_T - U| bis 1/(2T) relativ zu |U max|), Kopfzeile
-                  k,f_Hz,omega,U_re,U_im,U_T_re,U_T_im; mit --rebuild statt dessen dort die
-                  Spalte u_T dazu, der aus den Abtastwerten mit sinc wieder aufgebaute Impuls
+                  k,f_Hz,omega,U_re,U_im,U_T_re,U_T_im; mit --rebuild stattdessen eine
+                  Spalte u_T mehr: der aus den Abtastwerten mit sinc wieder aufgebaute Impuls
   --dft N         mit --sample: dazu die DFT der Abtastwerte mit N Punkten (von der Zahl der
                   Abtastwerte bis 4096, mehr füllt mit Nullen auf): Kommentarzeile "# N=...",
                   Kopfzeile k_DFT,f_Hz,TX_re,TX_im und N Zeilen T X[k] bei f = k / (N T)
