@@ -20,6 +20,7 @@
 
 #include "app/form/form1.h"
 #include "app/picture/point_drag.h"
+#include "app/picture/pulse_sampling.h"
 #include "bench/bench_tables.h"
 #include "tests/offscreen_screen.h"
 #include "timeplot/time_geometry.h"
@@ -61,13 +62,15 @@ double Percentile(std::vector<double> v, double p)
     return v[std::min(i, v.size() - 1)];
 }
 
-void BM_Drag_replay(benchmark::State& state)
+// sampled: with the sampled view on (T = 0.01 s, N = 4096), which follows every frame.
+void Drag_replay(benchmark::State& state, bool sampled)
 {
     const qint64 interval_ns = state.range(0) * 1000;
     std::vector<double> latencies_ms;
     int frames_total = 0;
     for (auto _ : state) {
         Window w;
+        if (sampled) w.form.Sampling().Apply({QStringLiteral("0.01"), QStringLiteral("4096")});
         QWindow* window = w.form.windowHandle();
         const auto marker = time_geometry::Support_marker(w.form.Table(), dragged);
         const QPoint start(marker.x, marker.y);
@@ -115,7 +118,10 @@ void BM_Drag_replay(benchmark::State& state)
     state.counters["max_ms"] = Percentile(latencies_ms, 1.0);
     state.counters["frames"] = static_cast<double>(frames_total) / static_cast<double>(state.iterations());
 }
+void BM_Drag_replay(benchmark::State& state) { Drag_replay(state, false); }
+void BM_Drag_replay_sampled(benchmark::State& state) { Drag_replay(state, true); }
 // Argument: microseconds between moves.
+BENCHMARK(BM_Drag_replay_sampled)->Arg(16667)->Arg(4000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Drag_replay)->Arg(16667)->Arg(4000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // One redraw cycle of the form with the 20-point table: what each drag frame costs at least.

@@ -129,7 +129,7 @@ echo "sha256 both times: $(sha256sum <"$deb")"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libgsl27 fonts-liberation2; do
+for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libgsl27 libfftw3-long3 fonts-liberation2; do
   [[ ", $depends," == *", $library "* || ", $depends," == *", $library,"* ]] ||
     fail "the package does not depend on $library"
 done

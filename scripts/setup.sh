@@ -6,9 +6,10 @@
 #   bash scripts/setup.sh [--test]
 set -euo pipefail
 
-# Building and running: compiler, CMake, Qt, GSL (the sine integral of the rebuilt pulse), the
-# font the pictures are laid out for, the icon sizes (rsvg-convert) and Qt's German dialogs.
-packages=(qt6-base-dev libgsl-dev libfontconfig-dev ninja-build cmake g++ fonts-liberation2 librsvg2-bin qt6-translations-l10n)
+# Building and running: compiler, CMake, Qt, GSL (the sine integral of the rebuilt pulse), FFTW
+# (the DFT of the sampled pulse), the font the pictures are laid out for, the icon sizes
+# (rsvg-convert) and Qt's German dialogs.
+packages=(qt6-base-dev libgsl-dev libfftw3-dev libfontconfig-dev ninja-build cmake g++ fonts-liberation2 librsvg2-bin qt6-translations-l10n)
 if [ "${1:-}" = "--test" ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev ccache
              # the linker of the test programs (tests/CMakeLists.txt)

@@ -21,6 +21,7 @@
 #include "app/dialogs/message_box.h"
 #include "app/files/pulse_files_menu.h"
 #include "app/form/accessible_names.h"
+#include "app/form/exit_focus.h"
 #include "app/form/history_keys.h"
 #include "app/form/radio_group.h"
 #include "app/form/value_edit.h"
@@ -28,6 +29,7 @@
 #include "app/picture/picture_overlay.h"
 #include "app/picture/point_drag.h"
 #include "app/picture/pulse_operations.h"
+#include "app/picture/pulse_sampling.h"
 #include "canvas/picture.h"
 #include "signal/number_text.h"
 #include "spectrum/spectrum_cache.h"
@@ -182,6 +184,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     // The scale switch places its own buttons.
     zoom_ = new WindowZoom(*this, *picture_, {RGlinear});
     overlay_->Add_to_head({}, zoom_->menu);
+    sampling_ = new PulseSampling(*picture_, [this] { return exit_focus_->Leave_current_edit(); });
+    overlay_->Add_to_head({}, sampling_->menu);
     overlay_->Add_to_head({}, operations_->menu);
     overlay_->Add_to_head({pulse_files_->open_action, pulse_files_->save_action},
                                pulse_files_->recent_menu);

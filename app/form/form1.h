@@ -21,6 +21,7 @@ class HistoryKeys;
 class PictureOverlay;
 class PulseFilesMenu;
 class PulseOperations;
+class PulseSampling;
 class PointDrag;
 class QComboBox;
 class QFrame;
@@ -123,6 +124,7 @@ public:
     void Open_at_start(const QString& path) { open_at_start_ = path; }
     PulseFilesMenu& Pulse_files() const { return *pulse_files_; }
     PulseOperations& Operations() const { return *operations_; }
+    PulseSampling& Sampling() const { return *sampling_; }
 
     // Controls, named as on the form (objectName too).
     QFrame* PStuetz;
@@ -208,6 +210,7 @@ private:
     TableHistory history_;               // every change of the table, for undo and redo
     PulseFilesMenu* pulse_files_ = nullptr;  // opening and saving the pulse as a file
     PulseOperations* operations_ = nullptr;  // shift, stretch, mirror, gain with predictions
+    PulseSampling* sampling_ = nullptr;      // the pulse sampled, its spectrum and DFT shown
     QString open_at_start_;
     QString pulse_file_;  // the file the table was last opened from or saved to
     SupportTable kept_;   // the table as last opened, saved or picked

@@ -51,6 +51,7 @@ QList<KeyHelpRow> Key_help_rows()
          QStringLiteral("zurückgenommene Änderung wiederherstellen")},
         {key(Qt::CTRL | Qt::Key_O), QStringLiteral("Puls öffnen")},
         {key(Qt::CTRL | Qt::Key_S), QStringLiteral("Puls speichern")},
+        {key(Qt::CTRL | Qt::Key_T), QStringLiteral("Abtasten: Abtastintervall T und DFT-Länge N wählen")},
         {key(Qt::SHIFT | Qt::Key_F10) + QStringLiteral(", ") + key(Qt::Key_Menu),
          QStringLiteral("Menü des Bildes öffnen; darin wählt der unterstrichene Buchstabe")},
         {{}, QStringLiteral("Fenstergröße")},

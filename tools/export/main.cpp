@@ -18,12 +18,14 @@
 #include "files/picture_file.h"
 #include "files/pulse_file.h"
 #include "files/rebuilt_pulse_csv.h"
+#include "files/sampling_csv.h"
 #include "files/spectrum_csv.h"
 #include "signal/entry_rules.h"
 #include "signal/number_text.h"
 #include "signal/points_text.h"
 #include "signal/support_table.h"
 #include "signal/table_operations.h"
+#include "spectrum/sampling.h"
 #include "spectrum/spectrum.h"
 
 namespace {
@@ -68,6 +70,16 @@ angegebenen Reihenfolge, bevor etwas geschrieben wird (jede beliebig oft):
                   "# F_Hz=...", Kopfzeile j,t_s,U,u_F und 346 Zeilen j = 0 ... 345, je eine
                   Bildspalte des Diagramms U(t) von -1.2 s bis +1.2 s mit der Zeit, U(t) und
                   u_F(t); jede Zahl mit 21 gültigen Ziffern
+  --sample T      mit --csv: den Impuls alle T Sekunden abtasten (0.01 ... 0.5 in Schritten
+                  von 0.01; an einem Sprung der Mittelwert beider Seiten) und neben U(f) das
+                  Spektrum der Abtastwerte U_T(f) = T * Summe u(nT) exp(-j 2 pi f n T)
+                  schreiben: Kommentarzeilen "# T_s=...", "# samples=...", "# aliasing=..."
+                  (größtes |U_T - U| bis 1/(2T) relativ zu |U max|), Kopfzeile
+                  k,f_Hz,omega,U_re,U_im,U_T_re,U_T_im; mit --rebuild stattdessen eine
+                  Spalte u_T mehr: der aus den Abtastwerten mit sinc wieder aufgebaute Impuls
+  --dft N         mit --sample: dazu die DFT der Abtastwerte mit N Punkten (von der Zahl der
+                  Abtastwerte bis 4096, mehr füllt mit Nullen auf): Kommentarzeile "# N=...",
+                  Kopfzeile k_DFT,f_Hz,TX_re,TX_im und N Zeilen T X[k] bei f = k / (N T)
   --image DATEI   das Bild (806 x 714 Pixel) als .png oder .bmp (nach der Endung)
   --scale S       das Bild S-fach aufgelöst (1 bis 8, z. B. 2 für 1612 x 1428 Pixel), mit
                   entsprechend feineren Linien und Schriften, für Folien und Arbeitsblätter
@@ -91,6 +103,8 @@ struct Options {
     std::optional<std::string> image;
     std::optional<double> scale;
     std::optional<long double> rebuild;
+    std::optional<int> sample;       // T in hundredths of a second
+    std::optional<std::string> dft;  // N as typed, judged once the number of samples is known
     bool help = false;
     bool version = false;
 };
@@ -150,6 +164,15 @@ std::optional<std::string> Parse_options(int argc, char** argv, Options& o)
             if (!F.ok || !(F.value >= 0 && F.value <= 1000))
                 return "--rebuild erwartet eine Frequenz in Hz von 0 bis 1000 statt \"" + *v + "\".";
             o.rebuild = F.value == 0 ? 0.0L : F.value;
+        } else if (a == "--sample") {
+            const auto v = value();
+            if (!v) return "Zur Option " + a + " fehlt der Wert.";
+            const SamplingEntry T = Judge_sample_interval_text(*v);
+            if (!T.ok) return T.message;
+            o.sample = T.value;
+        } else if (a == "--dft") {
+            o.dft = value();
+            if (!o.dft) return "Zur Option " + a + " fehlt der Wert.";
         } else if (a == "--function" || a == "--points" || a == "--pulse" || a == "--csv" || a == "--image") {
             const auto v = value();
             if (!v) return "Zur Option " + a + " fehlt der Wert.";
@@ -179,6 +202,8 @@ std::optional<std::string> Parse_options(int argc, char** argv, Options& o)
     if (!o.csv && !o.image) return "Keine Ausgabe gew\u00e4hlt: --csv oder --image angeben.";
     if (o.scale && !o.image) return "--scale gilt nur zusammen mit --image.";
     if (o.rebuild && !o.csv) return "--rebuild gilt nur zusammen mit --csv.";
+    if (o.sample && !o.csv) return "--sample gilt nur zusammen mit --csv.";
+    if (o.dft && (!o.sample || o.rebuild)) return "--dft gilt nur zusammen mit --sample, ohne --rebuild.";
     if ((o.csv && o.csv->empty()) || (o.image && o.image->empty())) {
         return "Ein leerer Dateiname ist nicht zul\u00e4ssig.";
     }
@@ -230,6 +255,13 @@ int main(int argc, char** argv)
         if (const auto refusal = Apply_operation(table, operation)) return Fail(*refusal, exit_rejected);
     }
     const bool linear_scale = !options.log;
+    std::optional<SampledSpectrum> sampled;
+    if (options.sample) {
+        const SamplingEntry N = options.dft ? Judge_dft_length_text(*options.dft, Sample_pulse(table, *options.sample).Count())
+                                            : SamplingEntry{true, 0, {}};
+        if (!N.ok) return Fail(N.message, exit_rejected);
+        sampled = Sample_spectrum(table, *options.sample, N.value);
+    }
 
     // Every target is checked before anything is written. The pictures and values are made in
     // memory first; each file is then written beside its target and all are put in place
@@ -257,7 +289,9 @@ int main(int argc, char** argv)
     if (options.csv) {
         std::ostringstream out;
         if (options.rebuild) {
-            Write_rebuilt_pulse_csv(out, table, *options.rebuild);
+            Write_rebuilt_pulse_csv(out, table, *options.rebuild, sampled ? &sampled->samples : nullptr);
+        } else if (sampled) {
+            Write_sampled_spectrum_csv(out, *sampled, options.dft.has_value());
         } else {
             Spectrum spectrum;
             Compute_spectrum(table, linear_scale, spectrum);

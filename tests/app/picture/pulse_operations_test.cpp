@@ -19,6 +19,7 @@
 #include "app/form/radio_group.h"
 #include "tests/app/expected_picture.h"
 #include "tests/app/open_form.h"
+#include "tests/app/painted_over.h"
 #include "tests/table_of.h"
 
 namespace {
@@ -48,22 +49,9 @@ protected:
         form->CBchange();
     }
 
-    QImage Screen() { return form->grab().toImage().convertToFormat(QImage::Format_RGB32); }
-
     // Pixels of area (the spectrum side and the strip below it) where the screen differs from
     // the picture, the scale switch lying over it left out.
-    int Painted_over(const QRegion& area = PredictionView::Area())
-    {
-        const QImage screen = Screen();
-        const QRect scale_switch = form->RGlinear->geometry();
-        int n = 0;
-        for (const QRect& r : area)
-            for (int y = r.top(); y <= r.bottom(); ++y)
-                for (int x = r.left(); x <= r.right(); ++x)
-                    if (!scale_switch.contains(x, y))
-                        n += (screen.pixel(x, y) ^ form->Picture().pixel(x, y)) & 0xFFFFFF ? 1 : 0;
-        return n;
-    }
+    int Painted_over(const QRegion& area = PredictionView::Area()) { return ::Painted_over(*form, area); }
 
     std::unique_ptr<TForm1> form;
     std::optional<QString> amount;
@@ -150,11 +138,11 @@ TEST_F(PulseOperationsTest, RefusalsLeaveTheTable)
         QAction* action;
         const char* amount;
     } cases[] = {
-        {operations.shift_action, "0.5"},     // the rectangle's end beyond +1 s
-        {operations.stretch_action, "2"},     // likewise
-        {operations.stretch_action, "0"},     // no stretch factor
-        {operations.gain_action, "abc"},      // no number
-        {operations.gain_action, "0"},        // no gain
+        {operations.shift_action, "0.5"},  // the rectangle's end beyond +1 s
+        {operations.stretch_action, "2"},  // likewise
+        {operations.stretch_action, "0"},  // no stretch factor
+        {operations.gain_action, "abc"},   // no number
+        {operations.gain_action, "0"},     // no gain
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.amount);
