@@ -83,15 +83,14 @@ double Largest_zoom_that_fits(QSize client, QSize frame_extra, QSize room, doubl
         return std::lround(client.width() * zoom) + frame_extra.width() <= room.width() &&
                std::lround(client.height() * zoom) + frame_extra.height() <= room.height();
     };
-    for (double zoom = largest_zoom_step; zoom >= 1.0; zoom -= zoom_step) {
-        if (fits(zoom)) return zoom;
-    }
     const double ratio = std::min(static_cast<double>(room.width() - frame_extra.width()) / client.width(),
                                   static_cast<double>(room.height() - frame_extra.height()) / client.height());
     // In whole percent of a screen pixel per window pixel, the picture drawn at that: at a
     // platform scale of 1.5 a window that just does not fit shows one picture pixel on each
-    // screen pixel, as if unscaled.
-    for (double percent = std::floor(ratio * device_ratio * 100 + 1e-9); percent > 25; --percent) {
+    // screen pixel, as if unscaled; on an unscaled 1920 x 1080 screen the window is 1.47 times
+    // its size. The controls' edges are rounded to whole pixels at any zoom.
+    const double largest = std::min(std::floor(ratio * device_ratio * 100 + 1e-9), largest_screen_scale * 100);
+    for (double percent = largest; percent > 25; --percent) {
         if (fits(percent / 100 / device_ratio)) return percent / 100 / device_ratio;
     }
     return 0.25 / device_ratio;
@@ -99,8 +98,10 @@ double Largest_zoom_that_fits(QSize client, QSize frame_extra, QSize room, doubl
 
 double Zoom_step_up(double zoom, double limit)
 {
-    const double next = std::floor(zoom / zoom_step + 1e-9) * zoom_step + zoom_step;
-    return next <= std::min(limit, largest_zoom_step) ? std::max(next, 1.0) : zoom;
+    const double next = std::max(1.0, std::floor(zoom / zoom_step + 1e-9) * zoom_step + zoom_step);
+    if (next <= std::min(limit, largest_zoom_step)) return next;
+    // Where the next step does not fit (1.5 on a 1920 x 1080 screen), on to what does.
+    return std::max(zoom, limit);
 }
 
 double Zoom_step_down(double zoom)
@@ -119,16 +120,19 @@ WindowZoom::WindowZoom(QWidget& window, PictureWidget& picture, QList<const QWid
                                {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     smaller_action = New_action(window, "Kleiner", QStringLiteral("&Kleiner"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
     normal_action = New_action(window, "NormaleGroesse", QStringLiteral("&Normale Größe"), {QKeySequence(Qt::CTRL | Qt::Key_0)});
+    fit_action = New_action(window, "AnBildschirmAnpassen", QStringLiteral("An &Bildschirm anpassen"),
+                            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_0)});
     full_screen_action = New_action(window, "Vollbild", QStringLiteral("&Vollbild"), {QKeySequence(Qt::Key_F11)});
     full_screen_action->setCheckable(true);
     connect(larger_action, &QAction::triggered, this, &WindowZoom::Larger);
     connect(smaller_action, &QAction::triggered, this, &WindowZoom::Smaller);
     connect(normal_action, &QAction::triggered, this, &WindowZoom::Normal);
+    connect(fit_action, &QAction::triggered, this, &WindowZoom::Fit_to_screen);
     connect(full_screen_action, &QAction::triggered, this, &WindowZoom::Set_full_screen);
 
     menu = new QMenu(QStringLiteral("&Fenstergröße"), &window);
     menu->setObjectName(QStringLiteral("FenstergroesseMenu"));
-    menu->addActions({larger_action, smaller_action, normal_action});
+    menu->addActions({larger_action, smaller_action, normal_action, fit_action});
     menu->addSeparator();
     menu->addAction(full_screen_action);
     window.installEventFilter(this);
@@ -145,6 +149,7 @@ void WindowZoom::Set_zoom(double zoom)
 void WindowZoom::Larger() { Set_zoom(Zoom_step_up(zoom_, Largest_fitting())); }
 void WindowZoom::Smaller() { Set_zoom(Zoom_step_down(zoom_)); }
 void WindowZoom::Normal() { Set_zoom(1.0); }
+void WindowZoom::Fit_to_screen() { Set_zoom(Largest_fitting()); }
 
 void WindowZoom::Set_full_screen(bool on)
 {
@@ -289,7 +294,7 @@ void WindowZoom::Tell_if_shrunk()
     const QScreen* screen = window_.screen();
     const double scale = screen != nullptr ? screen->devicePixelRatio() : 1.0;
     MessageDlg(&window_,
-               QStringLiteral("Das Fenster passt bei dieser\rBildschirm- Skalierung ( %1 % )\rnicht ganz auf den Bildschirm.\r\r"
+               QStringLiteral("Das Fenster passt bei dieser\rBildschirmskalierung ( %1 % )\rnicht ganz auf den Bildschirm.\r\r"
                               "Es wird deshalb verkleinert\rauf %2 % gezeigt.")
                    .arg(Percent(scale), Percent(zoom_)),
                TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK);

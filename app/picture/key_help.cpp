@@ -55,9 +55,11 @@ QList<KeyHelpRow> Key_help_rows()
          QStringLiteral("Menü des Bildes öffnen; darin wählt der unterstrichene Buchstabe")},
         {{}, QStringLiteral("Fenstergröße")},
         {key(Qt::CTRL | Qt::Key_Plus) + QStringLiteral(", ") + key(Qt::CTRL | Qt::Key_Equal),
-         QStringLiteral("Fenster mit Schrift und Bild größer, in Stufen von 0,5 bis zum Dreifachen")},
+         QStringLiteral("Fenster mit Schrift und Bild größer, in Stufen von 0,5 bis zum Dreifachen "
+                        "oder so groß, wie es der Bildschirm erlaubt")},
         {key(Qt::CTRL | Qt::Key_Minus), QStringLiteral("Fenster kleiner")},
         {key(Qt::CTRL | Qt::Key_0), QStringLiteral("normale Größe")},
+        {key(Qt::CTRL | Qt::SHIFT | Qt::Key_0), QStringLiteral("so groß, wie es der Bildschirm erlaubt")},
         {key(Qt::Key_F11), QStringLiteral("Vollbild ein und aus")},
         {{}, QStringLiteral("Im Bild: Frequenz oder Zeit festhalten")},
         {QStringLiteral("Klick, %1").arg(key(Qt::Key_Return)),

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
@@ -68,7 +69,8 @@ angegebenen Reihenfolge, bevor etwas geschrieben wird (jede beliebig oft):
                   Bildspalte des Diagramms U(t) von -1.2 s bis +1.2 s mit der Zeit, U(t) und
                   u_F(t); jede Zahl mit 21 gültigen Ziffern
   --image DATEI   das Bild (806 x 714 Pixel) als .png oder .bmp (nach der Endung)
-  --scale S       das Bild S-fach aufgelöst (1 bis 8, z. B. 2 für 1612 x 1428 Pixel), mit
+  --scale S       das Bild S-fach aufgelöst (1 bis 8 in Hundertsteln, z. B. 2 für 1612 x 1428
+                  oder 1.47 für 1185 x 1050 Pixel), mit
                   entsprechend feineren Linien und Schriften, für Folien und Arbeitsblätter
   --invert        Bild weiß auf schwarz statt schwarz auf weiß
   --help          diese Hilfe
@@ -138,8 +140,11 @@ std::optional<std::string> Parse_options(int argc, char** argv, Options& o)
             if (!v) return "Zur Option " + a + " fehlt der Wert.";
             double s = 0;
             const auto [end, fault] = std::from_chars(v->data(), v->data() + v->size(), s);
-            if (fault != std::errc() || end != v->data() + v->size() || !(s >= 1 && s <= 8))
-                return "--scale erwartet eine Zahl von 1 bis 8 statt \"" + *v + "\".";
+            // In hundredths, as the window's zooms are: the picture of a zoomed window is the same.
+            if (fault != std::errc() || end != v->data() + v->size() || !(s >= 1 && s <= 8) ||
+                std::abs(s * 100 - std::round(s * 100)) > 1e-9)
+                return "--scale erwartet eine Zahl von 1 bis 8 mit höchstens zwei Nachkommastellen statt \"" + *v +
+                       "\".";
             o.scale = s;
         } else if (a == "--rebuild") {
             const auto v = value();

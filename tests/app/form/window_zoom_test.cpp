@@ -133,9 +133,6 @@ TEST_F(WindowZoomTest, StepsMatchTheExportedPictureAndZoomOneRestoresEverything)
                   form->Picture().copy(strip).convertToFormat(QImage::Format_RGB32));
         EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(form->frameGeometry()));
     }
-    // Ctrl+= as on keyboards where + needs the shift key.
-    Key(Qt::Key_Equal);
-    EXPECT_EQ(zoom->Zoom(), 3.0);
     // Controls and fonts at 3: every edge three times as far, the panel's fonts three times as
     // large.
     EXPECT_EQ(form->Bstuetzende->geometry(), QRect(330, 1950, 285, 75));
@@ -147,6 +144,15 @@ TEST_F(WindowZoomTest, StepsMatchTheExportedPictureAndZoomOneRestoresEverything)
     QRadioButton* linear = form->RGlinear->Button(0);
     EXPECT_EQ(linear->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, linear), 3 * mark);
 
+    // Past the last step, on to the largest zoom that fits the screen (2396 / 734 rounded down
+    // to a whole percent), then no further; Ctrl+= as on keyboards where + needs the shift key.
+    Key(Qt::Key_Equal);
+    EXPECT_EQ(zoom->Zoom(), 3.26);
+    EXPECT_EQ(Picture_area(form->Picture(), 3.26), Exported_picture(3.26));
+    Key(Qt::Key_Plus);
+    EXPECT_EQ(zoom->Zoom(), 3.26);
+    Key(Qt::Key_Minus);
+    EXPECT_EQ(zoom->Zoom(), 3.0);
     Key(Qt::Key_Minus);
     EXPECT_EQ(zoom->Zoom(), 2.5);
     Key(Qt::Key_0);
@@ -201,23 +207,23 @@ TEST_F(WindowZoomTest, DragAtZoomMovesThePointAsAtZoomOne)
     EXPECT_EQ(Picture_area(form->Picture(), 2.0), expected);
 }
 
-// F11: the whole screen, the picture at the largest step that fits, centred on the background;
+// F11: the whole screen, the picture at the largest zoom that fits, centred on the background;
 // F11 again: the window as it was.
-TEST_F(WindowZoomTest, FullScreenCentresTheLargestStepThatFits)
+TEST_F(WindowZoomTest, FullScreenCentresTheLargestZoomThatFits)
 {
     Key(Qt::Key_Plus);
     ASSERT_EQ(zoom->Zoom(), 1.5);
     Key(Qt::Key_F11, {});
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->isFullScreen() && form->size() == QSize(3840, 2400); }, 10000));
-    EXPECT_EQ(zoom->Zoom(), 3.0);
-    const QPoint offset((3840 - 3057) / 2, (2400 - 2202) / 2);
+    EXPECT_EQ(zoom->Zoom(), 3.27);
+    const QPoint offset((3840 - 3332) / 2, 0);
     EXPECT_EQ(form->Picture_widget().geometry(), QRect(0, 0, 3840, 2400));
-    EXPECT_EQ(form->PStuetz->geometry(), QRect(offset, QSize(630, 2142)));
+    EXPECT_EQ(form->PStuetz->geometry(), QRect(offset, QSize(687, 2335)));
     const QImage screen = form->grab().toImage();
     const QRgb background = form->Picture().pixel(0, 0);
     EXPECT_EQ(screen.pixel(5, 5), background);
     EXPECT_EQ(screen.pixel(3835, 2395), background);
-    const QRect strip(offset + Picture_area_at(3.0).topLeft(), QSize(Picture_area_at(3.0).width(), 1500));
+    const QRect strip(offset + Picture_area_at(3.27).topLeft(), QSize(Picture_area_at(3.27).width(), 1500));
     EXPECT_EQ(screen.copy(strip).convertToFormat(QImage::Format_RGB32),
               form->Picture().copy(strip.translated(-offset)).convertToFormat(QImage::Format_RGB32));
 
@@ -250,7 +256,7 @@ TEST(SmallScreen, WindowFitsAtTheLargestZoomAndSaysSoOnce)
     EXPECT_EQ(Picture_area(form->Picture(), 1.0), Exported_picture(1.0));
     ASSERT_EQ(boxes.size(), 1U);
     EXPECT_EQ(boxes[0].text,
-              QStringLiteral("Das Fenster passt bei dieser\rBildschirm- Skalierung ( 150 % )\rnicht ganz auf den "
+              QStringLiteral("Das Fenster passt bei dieser\rBildschirmskalierung ( 150 % )\rnicht ganz auf den "
                              "Bildschirm.\r\rEs wird deshalb verkleinert\rauf 67 % gezeigt."));
     // Nothing larger fits; the box is not shown again.
     const QSize size = form->size();
