@@ -5,6 +5,11 @@
 #include <cmath>
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPainter>
+#include <QStyleOption>
 #include <QEvent>
 #include <QWindowStateChangeEvent>
 #include <QGuiApplication>
@@ -55,24 +60,39 @@ QString Percent(double zoom)
 
 }  // namespace
 
-// The application's style with the marks of radio buttons and check boxes zoomed.
-class ZoomedMarksStyle : public QProxyStyle {
+// The application's style with every size zoomed: marks, arrows, frames and margins of the
+// window's controls and of every menu, box and dialog the program opens.
+class ZoomedStyle : public QProxyStyle {
 public:
     double zoom = 1.0;
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
     {
-        const int size = QProxyStyle::pixelMetric(metric, option, widget);
-        switch (metric) {
-        case PM_ExclusiveIndicatorWidth:
-        case PM_ExclusiveIndicatorHeight:
-        case PM_IndicatorWidth:
-        case PM_IndicatorHeight:
-        case PM_RadioButtonLabelSpacing:
-        case PM_CheckBoxLabelSpacing:
-            return static_cast<int>(std::lround(size * zoom));
+        return static_cast<int>(std::lround(QProxyStyle::pixelMetric(metric, option, widget) * zoom));
+    }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        switch (element) {
+        case PE_IndicatorArrowDown:
+        case PE_IndicatorArrowUp:
+        case PE_IndicatorArrowLeft:
+        case PE_IndicatorArrowRight: {
+            // The style draws arrows at a fixed size inside their box: drawn at 1 in a box
+            // shrunk by the zoom, magnified about the box's centre.
+            QStyleOption shrunk(*option);
+            shrunk.rect = QRectF(QPointF(), QSizeF(option->rect.size()) / zoom).toAlignedRect();
+            shrunk.rect.moveCenter(QPoint());
+            painter->save();
+            painter->translate(QRectF(option->rect).center());
+            painter->scale(zoom, zoom);
+            QProxyStyle::drawPrimitive(element, &shrunk, painter, widget);
+            painter->restore();
+            return;
+        }
         default:
-            return size;
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
         }
     }
 };
@@ -114,8 +134,8 @@ WindowZoom::WindowZoom(QWidget& window, PictureWidget& picture, QList<const QWid
     : QObject(&window), window_(window), picture_(picture), self_placing_(std::move(self_placing))
 {
     setObjectName(QStringLiteral("WindowZoom"));
-    marks_style_ = new ZoomedMarksStyle;
-    marks_style_->setParent(this);
+    style_ = new ZoomedStyle;
+    style_->setParent(this);
     larger_action = New_action(window, "Groesser", QStringLiteral("&Größer"),
                                {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     smaller_action = New_action(window, "Kleiner", QStringLiteral("&Kleiner"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
@@ -135,7 +155,13 @@ WindowZoom::WindowZoom(QWidget& window, PictureWidget& picture, QList<const QWid
     menu->addActions({larger_action, smaller_action, normal_action, fit_action});
     menu->addSeparator();
     menu->addAction(full_screen_action);
-    window.installEventFilter(this);
+    qApp->installEventFilter(this);
+}
+
+WindowZoom::~WindowZoom()
+{
+    // The application outlives the window: its font and styles as they were.
+    Zoom_application(1.0);
 }
 
 void WindowZoom::Set_zoom(double zoom)
@@ -212,8 +238,6 @@ void WindowZoom::Record_controls()
             parents.push_back(child);
         }
     }
-    // The menus are windows of their own, with the application's font.
-    for (QMenu* menu_window : window_.findChildren<QMenu*>()) fonted_.push_back({menu_window, menu_window->font()});
 }
 
 void WindowZoom::Apply(double zoom)
@@ -241,16 +265,52 @@ void WindowZoom::Apply(double zoom)
             placed.widget->setGeometry(zoomed);
         }
     }
-    // The style draws the round marks of the scale switch at a fixed size: they grow too.
-    marks_style_->zoom = zoom;
-    for (QRadioButton* button : window_.findChildren<QRadioButton*>()) {
-        button->setStyle(zoom == 1.0 ? nullptr : marks_style_);
-        button->updateGeometry();
-    }
+    Zoom_application(zoom);
     if (!full_screen_) window_.setFixedSize(Zoomed_client(zoom));
     picture_.setGeometry(QRect(QPoint(), full_screen_ ? window_.size() : Zoomed_client(zoom)));
     picture_.Set_zoom(zoom, offset);
     normal_action->setEnabled(zoom != 1.0);
+}
+
+void WindowZoom::Zoom_application(double zoom)
+{
+    if (zoom == 1.0 && !application_zoomed_) return;
+    if (!application_zoomed_) unzoomed_application_font_ = QApplication::font();
+    application_zoomed_ = zoom != 1.0;
+    style_->zoom = zoom;
+    // The menus, boxes and dialogs take the application's font, the window's controls their own.
+    QApplication::setFont(zoom == 1.0 ? unzoomed_application_font_
+                                      : Zoomed(unzoomed_application_font_, zoom, window_.logicalDpiY()));
+    for (QWidget* widget : QApplication::allWidgets()) Zoom_style(*widget);
+}
+
+void WindowZoom::Zoom_style(QWidget& widget)
+{
+    if (&widget == &window_ || &widget == &picture_) return;
+    QStyle* wanted = application_zoomed_ ? style_ : nullptr;
+    if (widget.style() == (wanted != nullptr ? wanted : QApplication::style())) {
+        // The same style with new sizes: the control measures itself again.
+        if (wanted != nullptr) {
+            widget.updateGeometry();
+            widget.update();
+        }
+        return;
+    }
+    widget.setStyle(wanted);
+}
+
+void WindowZoom::Keep_on_screen(QWidget& box) const
+{
+    const QScreen* screen = box.screen();
+    if (screen == nullptr) return;
+    // Before the box is mapped the window system has not added its frame: the main window's.
+    const QSize frame_extra = window_.frameGeometry().size() - window_.size();
+    const QRect room = screen->availableGeometry();
+    const QSize largest = room.size() - frame_extra;
+    if (box.width() > largest.width() || box.height() > largest.height()) {
+        box.setMaximumSize(largest);
+        box.resize(box.size().boundedTo(largest));
+    }
 }
 
 void WindowZoom::Place(QWidget& control, const QRect& geometry)
@@ -302,6 +362,16 @@ void WindowZoom::Tell_if_shrunk()
 
 bool WindowZoom::eventFilter(QObject* watched, QEvent* event)
 {
+    // Every widget the program makes later, a menu's or a box's, in the zoom's sizes.
+    if (event->type() == QEvent::Polish && application_zoomed_ && watched->isWidgetType())
+        Zoom_style(*static_cast<QWidget*>(watched));
+    // A dialog larger than the screen is shown as large as the screen allows, its layout
+    // shrinking its parts; before it is mapped, so that it appears in that size.
+    if (event->type() == QEvent::Show && watched != &window_ && watched->isWidgetType()) {
+        auto* box = static_cast<QWidget*>(watched);
+        if (box->isWindow() && qobject_cast<QDialog*>(box) != nullptr && qobject_cast<QMessageBox*>(box) == nullptr)
+            Keep_on_screen(*box);
+    }
     if (watched == &window_ && full_screen_) {
         // Full screen arrives as a resize: the picture centred in the new size.
         if (event->type() == QEvent::Resize) Apply(zoom_);

@@ -16,7 +16,7 @@ class PictureWidget;
 class QAction;
 class QMenu;
 class QWidget;
-class ZoomedMarksStyle;
+class ZoomedStyle;
 
 // The steps the keys go through: 1, 1.5, ... 3.
 inline constexpr double zoom_step = 0.5;
@@ -48,6 +48,7 @@ class WindowZoom : public QObject {
 public:
     // self_placing: controls that place their own children (those are left to them).
     WindowZoom(QWidget& window, PictureWidget& picture, QList<const QWidget*> self_placing);
+    ~WindowZoom() override;
 
     QMenu* menu;  // "Fenstergröße"
     QAction* larger_action;
@@ -96,6 +97,12 @@ private:
     // The zoom's room: the screen's available area, or the whole screen in full screen.
     double Largest_fitting() const;
     QPoint Centring_offset(double zoom) const;
+    // The application's font and every widget's style outside the window's own controls' fonts
+    // at the zoom: the menus, boxes and dialogs, and the marks and arrows of the controls.
+    void Zoom_application(double zoom);
+    void Zoom_style(QWidget& widget);
+    // A dialog no larger than the screen's available area.
+    void Keep_on_screen(QWidget& box) const;
 
     QWidget& window_;
     PictureWidget& picture_;
@@ -108,5 +115,7 @@ private:
     bool full_screen_ = false;
     bool shrunk_ = false;  // shown below zoom 1 to fit
     bool told_ = false;
-    ZoomedMarksStyle* marks_style_;  // the scale switch's marks at the zoom
+    ZoomedStyle* style_;  // the application's style at the zoom
+    bool application_zoomed_ = false;
+    QFont unzoomed_application_font_;
 };

@@ -16,6 +16,8 @@
 #include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
+#include <QTimer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,7 +31,10 @@
 #include "app/dialogs/message_box.h"
 #include "app/form/form1.h"
 #include "app/form/radio_group.h"
+#include "app/files/pulse_files_menu.h"
+#include "app/picture/picture_overlay.h"
 #include "app/picture/point_drag.h"
+#include "app/picture/pulse_operations.h"
 #include "canvas/picture.h"
 #include "files/picture_file.h"
 #include "tests/app/open_form.h"
@@ -268,6 +273,175 @@ TEST(SmallScreen, WindowFitsAtTheLargestZoomAndSaysSoOnce)
     EXPECT_EQ(boxes.size(), 1U);
     form.reset();
     Set_message_answerer({});
+}
+
+// The screens of the lecture halls: each runs the tests below on its own screen.
+bool On_hall_screen()
+{
+    for (const char* screen : {"1024x768", "1024x768@1.5", "1280x800", "1366x768", "1920x1080", "3200x2400"}) {
+        if (On_screen(screen)) return true;
+    }
+    return false;
+}
+
+class FitToScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!On_hall_screen()) GTEST_SKIP() << "runs on the screens of the lecture halls";
+        Set_message_answerer([](const MessageRequest&) { return TModalResult::mrOk; });
+        // Before the window may have zoomed the application to fit.
+        font_px = QFontInfo(QApplication::font()).pixelSize();
+        mark_px = QApplication::style()->pixelMetric(QStyle::PM_IndicatorWidth);
+        ASSERT_NO_FATAL_FAILURE(Open_form(form));
+        zoom = form->findChild<WindowZoom*>();
+        ASSERT_NE(zoom, nullptr);
+        room = form->screen()->availableGeometry();
+        ratio = form->devicePixelRatioF();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        Set_message_answerer({});
+    }
+
+    // Screen pixels per picture pixel at the zoom: a whole percentage, as --scale takes it.
+    double Screen_scale() const { return std::round(zoom->Zoom() * ratio * 100) / 100; }
+
+    // The window (or in full screen its zoomed content) fills the room in one direction to
+    // within 3 % and lies wholly in it, and the picture is the export's at the screen's scale.
+    void Expect_fills(const QRect& shown, const QRect& in) const
+    {
+        EXPECT_TRUE(in.contains(shown)) << shown.width() << "x" << shown.height();
+        const double filled = std::max(static_cast<double>(shown.width()) / in.width(),
+                                       static_cast<double>(shown.height()) / in.height());
+        EXPECT_GE(filled, 0.97) << shown.width() << "x" << shown.height() << " in " << in.width() << "x"
+                                << in.height();
+        const double scale = Screen_scale();
+        EXPECT_NEAR(zoom->Zoom() * ratio, scale, 1e-9);
+        EXPECT_EQ(Picture_area(form->Picture(), scale), Exported_picture(scale));
+    }
+
+    std::unique_ptr<TForm1> form;
+    WindowZoom* zoom = nullptr;
+    QRect room;
+    double ratio = 1.0;
+    int font_px = 0;  // the application's font and the style's check marks, unzoomed
+    int mark_px = 0;
+};
+
+// "An Bildschirm anpassen" (Ctrl+Shift+0), Ctrl++ where the next step does not fit, and F11
+// show the window as large as the screen allows, the picture at that resolution.
+TEST_F(FitToScreenTest, FitFillsTheScreenWithTheExportedPicture)
+{
+    QTest::keyClick(form.get(), Qt::Key_0, Qt::ControlModifier | Qt::ShiftModifier);
+    const double fit = zoom->Zoom();
+    SCOPED_TRACE(fit);
+    Expect_fills(form->frameGeometry(), room);
+    // Up in steps from the normal size: the last step is the fit.
+    QTest::keyClick(form.get(), Qt::Key_0, Qt::ControlModifier);
+    double before = 0;
+    while (zoom->Zoom() != before) {
+        before = zoom->Zoom();
+        QTest::keyClick(form.get(), Qt::Key_Plus, Qt::ControlModifier);
+    }
+    EXPECT_EQ(zoom->Zoom(), fit);
+
+    QTest::keyClick(form.get(), Qt::Key_F11);
+    const QRect screen = form->screen()->geometry();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->isFullScreen() && form->size() == screen.size(); }, 30000));
+    const QRect content(form->PStuetz->geometry().topLeft(), Zoomed_client(zoom->Zoom()));
+    Expect_fills(content, QRect(QPoint(), screen.size()));
+    QTest::keyClick(form.get(), Qt::Key_F11);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->isFullScreen(); }, 30000));
+}
+
+// What a menu, box or dialog shows: at the zoom's sizes, wholly in the room, nothing cut.
+void Expect_zoomed_and_whole(QWidget& shown, double zoom, const QRect& room, int font_px, int mark_px)
+{
+    SCOPED_TRACE(shown.objectName().isEmpty() ? shown.metaObject()->className() : shown.objectName().toStdString());
+    EXPECT_TRUE(room.contains(shown.frameGeometry()))
+        << shown.frameGeometry().width() << "x" << shown.frameGeometry().height() << "+" << shown.frameGeometry().x()
+        << "+" << shown.frameGeometry().y();
+    EXPECT_NEAR(QFontInfo(shown.font()).pixelSize(), font_px * zoom, 1.0);
+    EXPECT_EQ(shown.style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &shown), std::lround(mark_px * zoom));
+    if (auto* menu = qobject_cast<QMenu*>(&shown)) {
+        // Each entry as wide as its text, its key and the column of marks before it.
+        const QFontMetrics metrics(menu->font());
+        const int marks = menu->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, menu);
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator() || !action->isVisible()) continue;
+            const QString text = QString(action->text()).remove(QLatin1Char('&'));
+            const QString keys = action->shortcut().toString(QKeySequence::NativeText);
+            EXPECT_GE(menu->actionGeometry(action).width(),
+                      metrics.horizontalAdvance(text) + metrics.horizontalAdvance(keys) + marks)
+                << text.toStdString();
+        }
+        return;
+    }
+    // Every text in it as large as it needs.
+    for (QWidget* part : shown.findChildren<QWidget*>()) {
+        const auto* label = qobject_cast<QLabel*>(part);
+        const auto* button = qobject_cast<QAbstractButton*>(part);
+        const QString text = label != nullptr ? label->text() : button != nullptr ? button->text()
+                                                                                  : QString();
+        if (!part->isVisibleTo(&shown) || text.isEmpty()) continue;
+        SCOPED_TRACE(part->metaObject()->className());
+        const QSize least = part->minimumSizeHint();
+        EXPECT_GE(part->width(), least.width()) << qPrintable(part->objectName());
+        EXPECT_GE(part->height(), part->hasHeightForWidth() ? part->heightForWidth(part->width()) : least.height())
+            << qPrintable(part->objectName());
+    }
+}
+
+// At every zoom the window reaches, each menu of the picture and each box and dialog it opens
+// (the keys, a message, a file dialog, the pictures' choice, a theorem's amount) is drawn at
+// that zoom and fits the screen.
+TEST_F(FitToScreenTest, EveryMenuAndBoxIsZoomedAndFitsTheScreen)
+{
+    Set_message_answerer({});
+    auto* overlay = form->findChild<PictureOverlay*>();
+    auto* operations = form->findChild<PulseOperations*>();
+    auto* files = form->findChild<PulseFilesMenu*>();
+    ASSERT_TRUE(overlay != nullptr && operations != nullptr && files != nullptr);
+    const auto check_what_opens = [&](const std::function<void()>& open) {
+        bool seen = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            QWidget* shown = QApplication::activePopupWidget();
+            if (shown == nullptr) shown = QApplication::activeModalWidget();
+            if (shown == nullptr || seen || !shown->isVisible()) return;
+            seen = true;
+            Expect_zoomed_and_whole(*shown, zoom->Zoom(), room, font_px,
+                                    mark_px);
+            shown->close();
+        });
+        closer.start(50);
+        open();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return seen; }, 30000));
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr &&
+                                                QApplication::activeModalWidget() == nullptr; },
+                                    30000));
+    };
+    double before = 0;
+    while (zoom->Zoom() != before) {
+        before = zoom->Zoom();
+        SCOPED_TRACE(before);
+        const QPoint inside = form->mapToGlobal(QPoint(form->width() / 2, form->height() / 2));
+        check_what_opens([&] { QTest::keyClick(form.get(), Qt::Key_Menu); });
+        for (QMenu* menu : {zoom->menu, operations->menu}) {
+            check_what_opens([&] { menu->popup(inside); });
+        }
+        check_what_opens([&] { overlay->key_help_action->trigger(); });
+        check_what_opens([&] {
+            MessageDlg(form.get(), QStringLiteral("Die Zeiten müssen aufsteigend eingegeben werden !"),
+                       TMsgDlgType::mtError, TMsgDlgButtons::mbOK);
+        });
+        check_what_opens([&] { files->open_action->trigger(); });
+        check_what_opens([&] { overlay->save_png_action->trigger(); });
+        check_what_opens([&] { operations->shift_action->trigger(); });
+        QTest::keyClick(form.get(), Qt::Key_Plus, Qt::ControlModifier);
+    }
 }
 
 }  // namespace
