@@ -428,6 +428,9 @@ TEST_F(FitToScreenTest, EveryMenuAndBoxIsZoomedAndFitsTheScreen)
         before = zoom->Zoom();
         SCOPED_TRACE(before);
         const QPoint inside = form->mapToGlobal(QPoint(form->width() / 2, form->height() / 2));
+        // The boxes may leave no window active, which the keys need.
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
         check_what_opens([&] { QTest::keyClick(form.get(), Qt::Key_Menu); });
         for (QMenu* menu : {zoom->menu, operations->menu}) {
             check_what_opens([&] { menu->popup(inside); });
@@ -442,6 +445,9 @@ TEST_F(FitToScreenTest, EveryMenuAndBoxIsZoomedAndFitsTheScreen)
         check_what_opens([&] { operations->shift_action->trigger(); });
         QTest::keyClick(form.get(), Qt::Key_Plus, Qt::ControlModifier);
     }
+    // The steps went up to the largest zoom that fits.
+    QTest::keyClick(form.get(), Qt::Key_0, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(zoom->Zoom(), before);
 }
 
 }  // namespace
