@@ -443,6 +443,8 @@ TEST_F(FitToScreenTest, EveryMenuAndBoxIsZoomedAndFitsTheScreen)
         check_what_opens([&] { files->open_action->trigger(); });
         check_what_opens([&] { overlay->save_png_action->trigger(); });
         check_what_opens([&] { operations->shift_action->trigger(); });
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
         QTest::keyClick(form.get(), Qt::Key_Plus, Qt::ControlModifier);
     }
     // The steps went up to the largest zoom that fits.
