@@ -68,33 +68,94 @@ public:
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
     {
-        return static_cast<int>(std::lround(QProxyStyle::pixelMetric(metric, option, widget) * zoom));
+        return static_cast<int>(std::lround(QProxyStyle::pixelMetric(metric, option, widget) * Zoom()));
     }
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override
     {
-        switch (element) {
-        case PE_IndicatorArrowDown:
-        case PE_IndicatorArrowUp:
-        case PE_IndicatorArrowLeft:
-        case PE_IndicatorArrowRight: {
-            // The style draws arrows at a fixed size inside their box: drawn at 1 in a box
-            // shrunk by the zoom, magnified about the box's centre.
-            QStyleOption shrunk(*option);
-            shrunk.rect = QRectF(QPointF(), QSizeF(option->rect.size()) / zoom).toAlignedRect();
-            shrunk.rect.moveCenter(QPoint());
-            painter->save();
-            painter->translate(QRectF(option->rect).center());
-            painter->scale(zoom, zoom);
-            QProxyStyle::drawPrimitive(element, &shrunk, painter, widget);
-            painter->restore();
+        const bool arrow = element == PE_IndicatorArrowDown || element == PE_IndicatorArrowUp ||
+                           element == PE_IndicatorArrowLeft || element == PE_IndicatorArrowRight;
+        if (!arrow || Zoom() == 1.0) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
             return;
         }
-        default:
-            QProxyStyle::drawPrimitive(element, option, painter, widget);
-        }
+        // The style draws arrows at a fixed size inside their box: drawn at 1 in a box shrunk by
+        // the zoom, magnified about the box's centre.
+        QStyleOption shrunk(*option);
+        shrunk.rect = QRectF(QPointF(), QSizeF(option->rect.size()) / zoom).toAlignedRect();
+        shrunk.rect.moveCenter(QPoint());
+        painter->save();
+        painter->translate(QRectF(option->rect).center());
+        painter->scale(zoom, zoom);
+        const Unzoomed unzoomed(*this);
+        QProxyStyle::drawPrimitive(element, &shrunk, painter, widget);
+        painter->restore();
     }
+
+    // A menu's entry is the entry at 1 magnified: its marks, margins and text in the same
+    // proportions, so that the text has the room it has at 1 and is never shortened.
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (element != CE_MenuItem || item == nullptr || Zoom() == 1.0) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        QStyleOptionMenuItem at_one = Unzoomed_item(*item);
+        at_one.rect = QRectF(QPointF(), QSizeF(item->rect.size()) / zoom).toAlignedRect();
+        painter->save();
+        painter->translate(item->rect.topLeft());
+        painter->scale(zoom, zoom);
+        // The style writes the key with the painter's font, the menu's.
+        painter->setFont(at_one.font);
+        const Unzoomed unzoomed(*this);
+        QProxyStyle::drawControl(element, &at_one, painter, widget);
+        painter->restore();
+    }
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override
+    {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (type != CT_MenuItem || item == nullptr || Zoom() == 1.0)
+            return QProxyStyle::sizeFromContents(type, option, size, widget);
+        const QStyleOptionMenuItem at_one = Unzoomed_item(*item);
+        const Unzoomed unzoomed(*this);
+        const QSize one = QProxyStyle::sizeFromContents(type, &at_one, (QSizeF(size) / zoom).toSize(), widget);
+        return (QSizeF(one) * zoom).toSize().expandedTo(size);
+    }
+
+private:
+    // While the style draws or measures at 1 for a magnified result, its sizes are those at 1.
+    class Unzoomed {
+    public:
+        explicit Unzoomed(const ZoomedStyle& style) : style_(style) { ++style_.unzoomed_; }
+        ~Unzoomed() { --style_.unzoomed_; }
+        Unzoomed(const Unzoomed&) = delete;
+        Unzoomed& operator=(const Unzoomed&) = delete;
+
+    private:
+        const ZoomedStyle& style_;
+    };
+
+    double Zoom() const { return unzoomed_ > 0 ? 1.0 : zoom; }
+
+    QStyleOptionMenuItem Unzoomed_item(const QStyleOptionMenuItem& item) const
+    {
+        QStyleOptionMenuItem at_one(item);
+        if (item.font.pixelSize() > 0)
+            at_one.font.setPixelSize(static_cast<int>(std::lround(item.font.pixelSize() / zoom)));
+        else
+            at_one.font.setPointSizeF(item.font.pointSizeF() / zoom);
+        at_one.fontMetrics = QFontMetrics(at_one.font);
+        at_one.maxIconWidth = static_cast<int>(std::lround(item.maxIconWidth / zoom));
+        at_one.reservedShortcutWidth = static_cast<int>(std::lround(item.reservedShortcutWidth / zoom));
+        return at_one;
+    }
+
+    mutable int unzoomed_ = 0;
 };
 
 double Largest_zoom_that_fits(QSize client, QSize frame_extra, QSize room, double device_ratio)
