@@ -123,8 +123,43 @@ public:
             return QProxyStyle::sizeFromContents(type, option, size, widget);
         const QStyleOptionMenuItem at_one = Unzoomed_item(*item);
         const Unzoomed unzoomed(*this);
-        const QSize one = QProxyStyle::sizeFromContents(type, &at_one, (QSizeF(size) / zoom).toSize(), widget);
+        // The text as the entry at 1 writes it: a font's fractional size may be laid out a little
+        // narrower than in proportion.
+        const QSize text = at_one.fontMetrics.size(Qt::TextSingleLine | Qt::TextShowMnemonic,
+                                                   item->text.section(QLatin1Char('\t'), 0, 0));
+        const QSize contents = (QSizeF(size) / zoom).toSize().expandedTo(QSize(text.width(), 0));
+        const QSize one = QProxyStyle::sizeFromContents(type, &at_one, contents, widget);
         return (QSizeF(one) * zoom).toSize().expandedTo(size);
+    }
+
+    // The list's drop-down arrow: its place as at 1 magnified, the arrow drawn as the others.
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget) const override
+    {
+        const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+        if (control != CC_ComboBox || combo == nullptr || Zoom() == 1.0)
+            return QProxyStyle::subControlRect(control, option, part, widget);
+        QStyleOptionComboBox at_one(*combo);
+        at_one.rect = QRectF(QPointF(), QSizeF(combo->rect.size()) / zoom).toAlignedRect();
+        const Unzoomed unzoomed(*this);
+        const QRectF one = QProxyStyle::subControlRect(control, &at_one, part, widget);
+        return QRectF(QPointF(combo->rect.topLeft()) + one.topLeft() * zoom, one.size() * zoom).toRect();
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+        if (control != CC_ComboBox || combo == nullptr || Zoom() == 1.0 || !(combo->subControls & SC_ComboBoxArrow)) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        QStyleOptionComboBox without_arrow(*combo);
+        without_arrow.subControls &= ~SC_ComboBoxArrow;
+        QProxyStyle::drawComplexControl(control, &without_arrow, painter, widget);
+        QStyleOption arrow(*option);
+        arrow.rect = subControlRect(control, option, SC_ComboBoxArrow, widget);
+        drawPrimitive(PE_IndicatorArrowDown, &arrow, painter, widget);
     }
 
 private:
