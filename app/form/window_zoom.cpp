@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPainter>
 #include <QStyleOption>
@@ -403,6 +404,9 @@ void WindowZoom::Keep_on_screen(QWidget& box) const
     const QSize frame_extra = window_.frameGeometry().size() - window_.size();
     const QRect room = screen->availableGeometry();
     const QSize largest = room.size() - frame_extra;
+    // Qt's file dialog takes its size from its lists, not from its font: larger by the zoom.
+    if (application_zoomed_ && qobject_cast<QFileDialog*>(&box) != nullptr)
+        box.resize((QSizeF(box.size()) * style_->zoom).toSize().boundedTo(largest));
     if (box.width() > largest.width() || box.height() > largest.height()) {
         box.setMaximumSize(largest);
         box.resize(box.size().boundedTo(largest));

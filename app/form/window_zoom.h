@@ -101,7 +101,8 @@ private:
     // at the zoom: the menus, boxes and dialogs, and the marks and arrows of the controls.
     void Zoom_application(double zoom);
     void Zoom_style(QWidget& widget);
-    // A dialog no larger than the screen's available area.
+    // A dialog no larger than the screen's available area (a file dialog first larger by the
+    // zoom).
     void Keep_on_screen(QWidget& box) const;
 
     QWidget& window_;
