@@ -16,38 +16,45 @@ class PictureWidget;
 class QAction;
 class QMenu;
 class QWidget;
-class ZoomedMarksStyle;
+class ZoomedStyle;
 
 // The steps the keys go through: 1, 1.5, ... 3.
 inline constexpr double zoom_step = 0.5;
 inline constexpr double largest_zoom_step = 3.0;
+// Screen pixels per window pixel at the largest zoom there is (the export's largest scale).
+inline constexpr double largest_screen_scale = 8.0;
 
 // The largest zoom at which a window whose client area is client at zoom 1, with a frame
-// adding frame_extra, fits into room: a step where one fits; below 1 (the window too large for
-// the room at the platform's scale) the largest that makes a window pixel a whole percentage of
-// a screen pixel (device_ratio screen pixels per window pixel at zoom 1), at least a quarter.
+// adding frame_extra, fits into room: the largest that makes a window pixel a whole percentage
+// of screen pixels (device_ratio screen pixels per window pixel at zoom 1), from a quarter up
+// to largest_screen_scale screen pixels. The picture is then drawn at that whole percentage,
+// as mirafeld-export --scale draws it.
 double Largest_zoom_that_fits(QSize client, QSize frame_extra, QSize room, double device_ratio);
 
-// The zoom one step up or down from zoom, or zoom itself where there is no step left below
-// limit (up) or at or above 1 (down).
+// The zoom one step up from zoom: the next step where it fits below limit (the largest zoom
+// that fits), else limit itself where that is larger than zoom, else zoom.
 double Zoom_step_up(double zoom, double limit);
+// The zoom one step down from zoom, or zoom itself at or below 1.
 double Zoom_step_down(double zoom);
 
 // Zooms a window whose children the window places at fixed positions: every control moved,
 // sized and its font scaled, labels sized to their texts, the picture drawn at the zoom's
 // resolution. Ctrl++ (also Ctrl+=), Ctrl+- and Ctrl+0, F11 for full screen, and the same in
-// menu. At zoom 1 every control is back exactly where and as it was.
+// menu, and the largest zoom that fits the screen. At zoom 1 every control is back exactly where
+// and as it was.
 class WindowZoom : public QObject {
     Q_OBJECT
 
 public:
     // self_placing: controls that place their own children (those are left to them).
     WindowZoom(QWidget& window, PictureWidget& picture, QList<const QWidget*> self_placing);
+    ~WindowZoom() override;
 
     QMenu* menu;  // "Fenstergröße"
     QAction* larger_action;
     QAction* smaller_action;
     QAction* normal_action;
+    QAction* fit_action;  // "An Bildschirm anpassen"
     QAction* full_screen_action;
 
     double Zoom() const { return zoom_; }
@@ -57,6 +64,8 @@ public:
     void Larger();
     void Smaller();
     void Normal();
+    // The largest zoom that fits the screen's available area.
+    void Fit_to_screen();
     void Set_full_screen(bool on);
 
     // Places control at geometry (at zoom 1), where the zoom puts it; from then on that is its
@@ -75,8 +84,8 @@ protected:
 private:
     struct Placed {
         QPointer<QWidget> widget;
-        QRect geometry;       // at zoom 1
-        bool sized_by_text;   // a label: its size follows its text
+        QRect geometry;      // at zoom 1
+        bool sized_by_text;  // a label: its size follows its text
     };
     struct Fonted {
         QPointer<QWidget> widget;
@@ -88,6 +97,13 @@ private:
     // The zoom's room: the screen's available area, or the whole screen in full screen.
     double Largest_fitting() const;
     QPoint Centring_offset(double zoom) const;
+    // The application's font and every widget's style outside the window's own controls' fonts
+    // at the zoom: the menus, boxes and dialogs, and the marks and arrows of the controls.
+    void Zoom_application(double zoom);
+    void Zoom_style(QWidget& widget);
+    // A dialog no larger than the screen's available area (a file dialog first larger by the
+    // zoom).
+    void Keep_on_screen(QWidget& box) const;
 
     QWidget& window_;
     PictureWidget& picture_;
@@ -100,5 +116,7 @@ private:
     bool full_screen_ = false;
     bool shrunk_ = false;  // shown below zoom 1 to fit
     bool told_ = false;
-    ZoomedMarksStyle* marks_style_;  // the scale switch's marks at the zoom
+    ZoomedStyle* style_;  // the application's style at the zoom
+    bool application_zoomed_ = false;
+    QFont unzoomed_application_font_;
 };

@@ -1,9 +1,61 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/picture/key_help.h"
 
+#include <algorithm>
+
+#include <QGridLayout>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace {
+
+// The box's text, scrolled where it is taller than the screen leaves room for: as large as the
+// text where that fits, otherwise as high as the screen allows with a scroll bar.
+class FittedScroll : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+    QSize sizeHint() const override { return minimumSizeHint(); }
+    QSize minimumSizeHint() const override
+    {
+        if (widget() == nullptr || screen() == nullptr) return QScrollArea::minimumSizeHint();
+        const QSize text = widget()->sizeHint();
+        const QRect room = screen()->availableGeometry();
+        // The rest of the box: its margins, the button row and a title bar.
+        const int rest = 6 * fontMetrics().height() + 40;
+        const int height = std::min(text.height(), room.height() - rest);
+        const int bar = height < text.height() ? verticalScrollBar()->sizeHint().width() : 0;
+        return {std::min(text.width() + bar, room.width() - rest), std::max(height, fontMetrics().height())};
+    }
+};
+
+// Moves the box's text into a FittedScroll in its place.
+void Scroll_text(QMessageBox& box)
+{
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (label == nullptr || grid == nullptr) return;
+    int row = 0;
+    int column = 0;
+    int rows = 0;
+    int columns = 0;
+    grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
+    grid->removeWidget(label);
+    auto* scroll = new FittedScroll(&box);
+    scroll->setObjectName(QStringLiteral("TastenkuerzelListe"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(label);
+    grid->addWidget(scroll, row, column, rows, columns);
+}
+
+}  // namespace
 
 QString German_key_text(const QKeySequence& keys)
 {
@@ -56,9 +108,11 @@ QList<KeyHelpRow> Key_help_rows()
          QStringLiteral("Menü des Bildes öffnen; darin wählt der unterstrichene Buchstabe")},
         {{}, QStringLiteral("Fenstergröße")},
         {key(Qt::CTRL | Qt::Key_Plus) + QStringLiteral(", ") + key(Qt::CTRL | Qt::Key_Equal),
-         QStringLiteral("Fenster mit Schrift und Bild größer, in Stufen von 0,5 bis zum Dreifachen")},
+         QStringLiteral("Fenster mit Schrift und Bild größer, in Stufen von 0,5 bis zum Dreifachen "
+                        "oder so groß, wie es der Bildschirm erlaubt")},
         {key(Qt::CTRL | Qt::Key_Minus), QStringLiteral("Fenster kleiner")},
         {key(Qt::CTRL | Qt::Key_0), QStringLiteral("normale Größe")},
+        {key(Qt::CTRL | Qt::SHIFT | Qt::Key_0), QStringLiteral("so groß, wie es der Bildschirm erlaubt")},
         {key(Qt::Key_F11), QStringLiteral("Vollbild ein und aus")},
         {{}, QStringLiteral("Im Bild: Frequenz oder Zeit festhalten")},
         {QStringLiteral("Klick, %1").arg(key(Qt::Key_Return)),
@@ -95,5 +149,6 @@ void Show_key_help(QWidget* parent)
     box.setObjectName(QStringLiteral("TastenkuerzelBox"));
     box.setTextFormat(Qt::RichText);
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    Scroll_text(box);
     box.exec();
 }

@@ -2,6 +2,7 @@
 #include "app/picture/picture_widget.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -146,7 +147,11 @@ void PictureWidget::Set_drawn(const SupportTable& table, const DisplayState& dis
 
 double PictureWidget::Wanted_scale() const
 {
-    const double ratio = devicePixelRatioF() * zoom_;
+    double ratio = devicePixelRatioF() * zoom_;
+    // The zooms that fit a screen are whole percentages of its pixels; the product of the two
+    // factors may miss that by a rounding error, which would move edges that lie on a half pixel.
+    const double percent = std::round(ratio * 100);
+    if (zoom_ != 1.0 && std::abs(ratio * 100 - percent) < 1e-6) ratio = percent / 100;
     return zoom_ < 1.0 ? std::max(ratio, 0.25) : Picture_scale(ratio);
 }
 

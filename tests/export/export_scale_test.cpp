@@ -55,9 +55,18 @@ TEST(ExportScale, ScaleOptionSizesTheImageAndRefusesWhatItCannotDraw)
         const char* scale;
         QSize size;  // empty: refused with status 2, no file
     };
-    const Case cases[] = {{"1.5", {1209, 1071}}, {"2", {1612, 1428}}, {"1", {806, 714}},
-                          {"0.5", {}},           {"9", {}},           {"2x", {}},
-                          {"nan", {}}};
+    // Hundredths, as the window zooms to fit a screen; finer ones are refused.
+    const Case cases[] = {
+        {"1.5", {1209, 1071}},
+        {"2", {1612, 1428}},
+        {"1", {806, 714}},
+        {"1.47", {1185, 1050}},
+        {"0.5", {}},
+        {"9", {}},
+        {"2x", {}},
+        {"nan", {}},
+        {"1.333", {}},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scale);
         QFile::remove(file);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
@@ -81,7 +82,8 @@ angegebenen Reihenfolge, bevor etwas geschrieben wird (jede beliebig oft):
                   Abtastwerte bis 4096, mehr füllt mit Nullen auf): Kommentarzeile "# N=...",
                   Kopfzeile k_DFT,f_Hz,TX_re,TX_im und N Zeilen T X[k] bei f = k / (N T)
   --image DATEI   das Bild (806 x 714 Pixel) als .png oder .bmp (nach der Endung)
-  --scale S       das Bild S-fach aufgelöst (1 bis 8, z. B. 2 für 1612 x 1428 Pixel), mit
+  --scale S       das Bild S-fach aufgelöst (1 bis 8 in Hundertsteln, z. B. 2 für 1612 x 1428
+                  oder 1.47 für 1185 x 1050 Pixel), mit
                   entsprechend feineren Linien und Schriften, für Folien und Arbeitsblätter
   --invert        Bild weiß auf schwarz statt schwarz auf weiß
   --help          diese Hilfe
@@ -153,8 +155,11 @@ std::optional<std::string> Parse_options(int argc, char** argv, Options& o)
             if (!v) return "Zur Option " + a + " fehlt der Wert.";
             double s = 0;
             const auto [end, fault] = std::from_chars(v->data(), v->data() + v->size(), s);
-            if (fault != std::errc() || end != v->data() + v->size() || !(s >= 1 && s <= 8))
-                return "--scale erwartet eine Zahl von 1 bis 8 statt \"" + *v + "\".";
+            // In hundredths, as the window's zooms are: the picture of a zoomed window is the same.
+            if (fault != std::errc() || end != v->data() + v->size() || !(s >= 1 && s <= 8) ||
+                std::abs(s * 100 - std::round(s * 100)) > 1e-9)
+                return "--scale erwartet eine Zahl von 1 bis 8 mit höchstens zwei Nachkommastellen statt \"" + *v +
+                       "\".";
             o.scale = s;
         } else if (a == "--rebuild") {
             const auto v = value();

@@ -14,8 +14,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontInfo>
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
+#include <QTimer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,7 +32,10 @@
 #include "app/dialogs/message_box.h"
 #include "app/form/form1.h"
 #include "app/form/radio_group.h"
+#include "app/files/pulse_files_menu.h"
+#include "app/picture/picture_overlay.h"
 #include "app/picture/point_drag.h"
+#include "app/picture/pulse_operations.h"
 #include "canvas/picture.h"
 #include "files/picture_file.h"
 #include "tests/app/open_form.h"
@@ -133,9 +139,6 @@ TEST_F(WindowZoomTest, StepsMatchTheExportedPictureAndZoomOneRestoresEverything)
                   form->Picture().copy(strip).convertToFormat(QImage::Format_RGB32));
         EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(form->frameGeometry()));
     }
-    // Ctrl+= as on keyboards where + needs the shift key.
-    Key(Qt::Key_Equal);
-    EXPECT_EQ(zoom->Zoom(), 3.0);
     // Controls and fonts at 3: every edge three times as far, the panel's fonts three times as
     // large.
     EXPECT_EQ(form->Bstuetzende->geometry(), QRect(330, 1950, 285, 75));
@@ -147,6 +150,15 @@ TEST_F(WindowZoomTest, StepsMatchTheExportedPictureAndZoomOneRestoresEverything)
     QRadioButton* linear = form->RGlinear->Button(0);
     EXPECT_EQ(linear->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, linear), 3 * mark);
 
+    // Past the last step, on to the largest zoom that fits the screen (2396 / 734 rounded down
+    // to a whole percent), then no further; Ctrl+= as on keyboards where + needs the shift key.
+    Key(Qt::Key_Equal);
+    EXPECT_EQ(zoom->Zoom(), 3.26);
+    EXPECT_EQ(Picture_area(form->Picture(), 3.26), Exported_picture(3.26));
+    Key(Qt::Key_Plus);
+    EXPECT_EQ(zoom->Zoom(), 3.26);
+    Key(Qt::Key_Minus);
+    EXPECT_EQ(zoom->Zoom(), 3.0);
     Key(Qt::Key_Minus);
     EXPECT_EQ(zoom->Zoom(), 2.5);
     Key(Qt::Key_0);
@@ -201,23 +213,23 @@ TEST_F(WindowZoomTest, DragAtZoomMovesThePointAsAtZoomOne)
     EXPECT_EQ(Picture_area(form->Picture(), 2.0), expected);
 }
 
-// F11: the whole screen, the picture at the largest step that fits, centred on the background;
+// F11: the whole screen, the picture at the largest zoom that fits, centred on the background;
 // F11 again: the window as it was.
-TEST_F(WindowZoomTest, FullScreenCentresTheLargestStepThatFits)
+TEST_F(WindowZoomTest, FullScreenCentresTheLargestZoomThatFits)
 {
     Key(Qt::Key_Plus);
     ASSERT_EQ(zoom->Zoom(), 1.5);
     Key(Qt::Key_F11, {});
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->isFullScreen() && form->size() == QSize(3840, 2400); }, 10000));
-    EXPECT_EQ(zoom->Zoom(), 3.0);
-    const QPoint offset((3840 - 3057) / 2, (2400 - 2202) / 2);
+    EXPECT_EQ(zoom->Zoom(), 3.27);
+    const QPoint offset((3840 - 3332) / 2, 0);
     EXPECT_EQ(form->Picture_widget().geometry(), QRect(0, 0, 3840, 2400));
-    EXPECT_EQ(form->PStuetz->geometry(), QRect(offset, QSize(630, 2142)));
+    EXPECT_EQ(form->PStuetz->geometry(), QRect(offset, QSize(687, 2335)));
     const QImage screen = form->grab().toImage();
     const QRgb background = form->Picture().pixel(0, 0);
     EXPECT_EQ(screen.pixel(5, 5), background);
     EXPECT_EQ(screen.pixel(3835, 2395), background);
-    const QRect strip(offset + Picture_area_at(3.0).topLeft(), QSize(Picture_area_at(3.0).width(), 1500));
+    const QRect strip(offset + Picture_area_at(3.27).topLeft(), QSize(Picture_area_at(3.27).width(), 1500));
     EXPECT_EQ(screen.copy(strip).convertToFormat(QImage::Format_RGB32),
               form->Picture().copy(strip.translated(-offset)).convertToFormat(QImage::Format_RGB32));
 
@@ -250,7 +262,7 @@ TEST(SmallScreen, WindowFitsAtTheLargestZoomAndSaysSoOnce)
     EXPECT_EQ(Picture_area(form->Picture(), 1.0), Exported_picture(1.0));
     ASSERT_EQ(boxes.size(), 1U);
     EXPECT_EQ(boxes[0].text,
-              QStringLiteral("Das Fenster passt bei dieser\rBildschirm- Skalierung ( 150 % )\rnicht ganz auf den "
+              QStringLiteral("Das Fenster passt bei dieser\rBildschirmskalierung ( 150 % )\rnicht ganz auf den "
                              "Bildschirm.\r\rEs wird deshalb verkleinert\rauf 67 % gezeigt."));
     // Nothing larger fits; the box is not shown again.
     const QSize size = form->size();
@@ -262,6 +274,190 @@ TEST(SmallScreen, WindowFitsAtTheLargestZoomAndSaysSoOnce)
     EXPECT_EQ(boxes.size(), 1U);
     form.reset();
     Set_message_answerer({});
+}
+
+// The screens of the lecture halls: each runs the tests below on its own screen.
+bool On_hall_screen()
+{
+    for (const char* screen : {"1024x768", "1024x768@1.5", "1280x800", "1366x768", "1920x1080", "3200x2400"}) {
+        if (On_screen(screen)) return true;
+    }
+    return false;
+}
+
+class FitToScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!On_hall_screen()) GTEST_SKIP() << "runs on the screens of the lecture halls";
+        Set_message_answerer([](const MessageRequest&) { return TModalResult::mrOk; });
+        // Before the window may have zoomed the application to fit.
+        font_px = QFontInfo(QApplication::font()).pixelSize();
+        mark_px = QApplication::style()->pixelMetric(QStyle::PM_IndicatorWidth);
+        ASSERT_NO_FATAL_FAILURE(Open_form(form));
+        zoom = form->findChild<WindowZoom*>();
+        ASSERT_NE(zoom, nullptr);
+        room = form->screen()->availableGeometry();
+        ratio = form->devicePixelRatioF();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        Set_message_answerer({});
+    }
+
+    // Screen pixels per picture pixel at the zoom: a whole percentage, as --scale takes it.
+    double Screen_scale() const { return std::round(zoom->Zoom() * ratio * 100) / 100; }
+
+    // The window (or in full screen its zoomed content) fills the room in one direction to
+    // within 3 % and lies wholly in it, and the picture is the export's at the screen's scale.
+    void Expect_fills(const QRect& shown, const QRect& in) const
+    {
+        EXPECT_TRUE(in.contains(shown)) << shown.width() << "x" << shown.height();
+        const double filled = std::max(static_cast<double>(shown.width()) / in.width(),
+                                       static_cast<double>(shown.height()) / in.height());
+        EXPECT_GE(filled, 0.97) << shown.width() << "x" << shown.height() << " in " << in.width() << "x"
+                                << in.height();
+        const double scale = Screen_scale();
+        EXPECT_NEAR(zoom->Zoom() * ratio, scale, 1e-9);
+        EXPECT_EQ(Picture_area(form->Picture(), scale), Exported_picture(scale));
+    }
+
+    std::unique_ptr<TForm1> form;
+    WindowZoom* zoom = nullptr;
+    QRect room;
+    double ratio = 1.0;
+    int font_px = 0;  // the application's font and the style's check marks, unzoomed
+    int mark_px = 0;
+};
+
+// "An Bildschirm anpassen" (Ctrl+Shift+0), Ctrl++ where the next step does not fit, and F11
+// show the window as large as the screen allows, the picture at that resolution.
+TEST_F(FitToScreenTest, FitFillsTheScreenWithTheExportedPicture)
+{
+    QTest::keyClick(form.get(), Qt::Key_0, Qt::ControlModifier | Qt::ShiftModifier);
+    const double fit = zoom->Zoom();
+    SCOPED_TRACE(fit);
+    Expect_fills(form->frameGeometry(), room);
+    // Up in steps from the normal size: the last step is the fit.
+    QTest::keyClick(form.get(), Qt::Key_0, Qt::ControlModifier);
+    double before = 0;
+    while (zoom->Zoom() != before) {
+        before = zoom->Zoom();
+        QTest::keyClick(form.get(), Qt::Key_Plus, Qt::ControlModifier);
+    }
+    EXPECT_EQ(zoom->Zoom(), fit);
+
+    QTest::keyClick(form.get(), Qt::Key_F11);
+    const QRect screen = form->screen()->geometry();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->isFullScreen() && form->size() == screen.size(); }, 30000));
+    const QRect content(form->PStuetz->geometry().topLeft(), Zoomed_client(zoom->Zoom()));
+    Expect_fills(content, QRect(QPoint(), screen.size()));
+    QTest::keyClick(form.get(), Qt::Key_F11);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->isFullScreen(); }, 30000));
+}
+
+// What a menu, box or dialog shows: at the zoom's sizes, wholly in the room, nothing cut.
+void Expect_zoomed_and_whole(QWidget& shown, double zoom, const QRect& room, int font_px, int mark_px,
+                             std::map<QString, double>& menu_widths)
+{
+    SCOPED_TRACE(shown.objectName().isEmpty() ? shown.metaObject()->className() : shown.objectName().toStdString());
+    EXPECT_TRUE(room.contains(shown.frameGeometry()))
+        << shown.frameGeometry().width() << "x" << shown.frameGeometry().height() << "+" << shown.frameGeometry().x()
+        << "+" << shown.frameGeometry().y();
+    EXPECT_NEAR(QFontInfo(shown.font()).pixelSize(), font_px * zoom, 1.0);
+    EXPECT_EQ(shown.style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &shown), std::lround(mark_px * zoom));
+    if (auto* menu = qobject_cast<QMenu*>(&shown)) {
+        // The menu at 1 magnified, margins and marks with the text, so that no entry's text is
+        // shortened: its width per zoom as at the first zoom seen, within 2 % (a few percent
+        // wider where the font's fractional size is laid out wider).
+        const double per_zoom = menu->width() / zoom;
+        const double first = menu_widths.emplace(menu->objectName(), per_zoom).first->second;
+        EXPECT_GE(per_zoom, 0.98 * first);
+        EXPECT_LE(per_zoom, 1.05 * first);
+        return;
+    }
+    // Every text in it as large as it needs.
+    for (QWidget* part : shown.findChildren<QWidget*>()) {
+        const auto* label = qobject_cast<QLabel*>(part);
+        const auto* button = qobject_cast<QAbstractButton*>(part);
+        const QString text = label != nullptr ? label->text() : button != nullptr ? button->text()
+                                                                                  : QString();
+        if (!part->isVisibleTo(&shown) || text.isEmpty()) continue;
+        SCOPED_TRACE(part->metaObject()->className());
+        const QSize least = part->minimumSizeHint();
+        EXPECT_GE(part->width(), least.width()) << qPrintable(part->objectName());
+        EXPECT_GE(part->height(), part->hasHeightForWidth() ? part->heightForWidth(part->width()) : least.height())
+            << qPrintable(part->objectName());
+    }
+}
+
+// At every zoom the window reaches, each menu of the picture and each box and dialog it opens
+// (the keys, a message, a file dialog, the pictures' choice, a theorem's amount) is drawn at
+// that zoom and fits the screen.
+TEST_F(FitToScreenTest, EveryMenuAndBoxIsZoomedAndFitsTheScreen)
+{
+    Set_message_answerer({});
+    auto* overlay = form->findChild<PictureOverlay*>();
+    auto* operations = form->findChild<PulseOperations*>();
+    auto* files = form->findChild<PulseFilesMenu*>();
+    ASSERT_TRUE(overlay != nullptr && operations != nullptr && files != nullptr);
+    std::map<QString, double> menu_widths;
+    const auto check_what_opens = [&](const std::function<void()>& open) {
+        bool seen = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            QWidget* shown = QApplication::activePopupWidget();
+            if (shown == nullptr) shown = QApplication::activeModalWidget();
+            if (shown == nullptr || seen || !shown->isVisible()) return;
+            seen = true;
+            Expect_zoomed_and_whole(*shown, zoom->Zoom(), room, font_px, mark_px, menu_widths);
+            shown->close();
+        });
+        closer.start(50);
+        open();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return seen; }, 30000));
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr &&
+                                                QApplication::activeModalWidget() == nullptr; },
+                                    30000));
+    };
+    double before = 0;
+    while (zoom->Zoom() != before) {
+        before = zoom->Zoom();
+        SCOPED_TRACE(before);
+        const QPoint inside = form->mapToGlobal(QPoint(form->width() / 2, form->height() / 2));
+        // The boxes may leave no window active, which the keys need.
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        // The list's drop-down arrow grows with the list.
+        QStyleOptionComboBox list;
+        list.initFrom(form->CBwahl);
+        list.subControls = QStyle::SC_All;
+        const double arrow = form->CBwahl->style()
+                                 ->subControlRect(QStyle::CC_ComboBox, &list, QStyle::SC_ComboBoxArrow, form->CBwahl)
+                                 .width() /
+                             zoom->Zoom();
+        const double first_arrow = menu_widths.emplace(QStringLiteral("CBwahl"), arrow).first->second;
+        EXPECT_NEAR(arrow, first_arrow, 2.0);
+        check_what_opens([&] { QTest::keyClick(form.get(), Qt::Key_Menu); });
+        for (QMenu* menu : {zoom->menu, operations->menu}) {
+            check_what_opens([&] { menu->popup(inside); });
+        }
+        check_what_opens([&] { overlay->key_help_action->trigger(); });
+        check_what_opens([&] {
+            MessageDlg(form.get(), QStringLiteral("Die Zeiten müssen aufsteigend eingegeben werden !"),
+                       TMsgDlgType::mtError, TMsgDlgButtons::mbOK);
+        });
+        check_what_opens([&] { files->open_action->trigger(); });
+        check_what_opens([&] { overlay->save_png_action->trigger(); });
+        check_what_opens([&] { operations->shift_action->trigger(); });
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        QTest::keyClick(form.get(), Qt::Key_Plus, Qt::ControlModifier);
+    }
+    // The steps went up to the largest zoom that fits.
+    QTest::keyClick(form.get(), Qt::Key_0, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(zoom->Zoom(), before);
 }
 
 }  // namespace
