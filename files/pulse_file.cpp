@@ -179,7 +179,7 @@ PulseReading Read_pulse_text(std::string_view bytes, const std::string& name)
 {
     if (bytes.empty()) return Refusal(Quoted_name(name) + " ist leer.");
     if (bytes.size() > pulse_file_max_bytes) {
-        return Refusal(Quoted_name(name) + " ist zu gro\u00df f\u00fcr eine Impulsdatei (mehr als " +
+        return Refusal(Quoted_name(name) + " ist zu gro\u00df f\u00fcr eine Pulsdatei (mehr als " +
                        std::to_string(pulse_file_max_bytes / 1024) + " KiB).");
     }
     const std::string_view byte_order_mark = "\xEF\xBB\xBF";
@@ -194,7 +194,7 @@ PulseReading Read_pulse_text(std::string_view bytes, const std::string& name)
                            "ihre erste Zeile lautet \"" + Shortened(first) + "\", gelesen wird \"" +
                            std::string(pulse_file_header) + "\".");
         }
-        return Refusal(Quoted_name(name) + " ist keine MIRAFELD-Impulsdatei:\r"
+        return Refusal(Quoted_name(name) + " ist keine MIRAFELD-Pulsdatei:\r"
                        "ihre erste Zeile lautet nicht \"" + std::string(pulse_file_header) + "\".");
     }
 

@@ -164,7 +164,7 @@ TEST_F(ExportTool, PulseFilesAreReadLikeTheWindow)
          "Die Datei \"" + pulse + "\", Zeile 3:\nIhre Eingabe   abc\nenth\u00e4lt unzul\u00e4ssige Zeichen!\n"},
         {"# MIRAFELD-Puls 1\n-1 0\n0.5 1\n0.25 1\n1 0\n",
          "Die Datei \"" + pulse + "\", Zeile 4:\nDie Zeiten m\u00fcssen aufsteigend eingegeben werden !\n\nHier ist   t 2 > t 3\n"},
-        {"-1 0\n1 0\n", "Die Datei \"" + pulse + "\" ist keine MIRAFELD-Impulsdatei:\nihre erste Zeile lautet nicht "
+        {"-1 0\n1 0\n", "Die Datei \"" + pulse + "\" ist keine MIRAFELD-Pulsdatei:\nihre erste Zeile lautet nicht "
                         "\"# MIRAFELD-Puls 1\".\n"},
     };
     for (const auto& r : refused) {
@@ -186,7 +186,7 @@ TEST_F(ExportTool, PulseFilesAreReadLikeTheWindow)
         SCOPED_TRACE(outputs);
         const Outcome run = Export("--pulse '" + pulse + "' " + outputs);
         EXPECT_EQ(run.status, 2);
-        EXPECT_NE(run.err.find("Die Impulsdatei ist zugleich eine Ausgabe"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("Die Pulsdatei ist zugleich eine Ausgabe"), std::string::npos) << run.err;
         EXPECT_EQ(Slurp(pulse), "# MIRAFELD-Puls 1\n-1 0\n0 1\n1 0\n");
     }
 }
