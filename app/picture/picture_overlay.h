@@ -86,7 +86,7 @@ public:
     bool Key(const QKeyEvent& event, const std::function<bool()>& take_focus);
     void Unpin();
     // Pins the read-out without the mouse: on the spectrum (spectrum true) at the frequency
-    // pinned there last, else the grid point nearest 0 Hz; on the time diagrams at the time
+    // pinned there last, else the middle of the grid (about 2 Hz); on the time diagrams at the time
     // pinned there last, else the middle column. The keys then step it as above. False, with
     // nothing pinned, while the picture shows no table.
     bool Pin_by_key(bool spectrum);

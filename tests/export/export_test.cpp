@@ -241,13 +241,13 @@ TEST_F(ExportTool, RefusedOperationsWriteNothing)
         const char* message;
     } refused[] = {
         {"--function 1 --shift 0.5",
-         "Nach dem Verschieben um 0.5 s läge   t 3 = 1.5 s   ausserhalb des zulässigen "
+         "Nach dem Verschieben um 0.5 s läge   t 3 = 1.5 s   außerhalb des zulässigen "
          "Wertebereiches!\n                       -1.000 <= t <= +1.000\n"},
         {"--function 14 --stretch 0.5 --stretch 3",
-         "Nach dem Dehnen mit dem Faktor 3 läge   t 3 = 1.5 s   ausserhalb des zulässigen "
+         "Nach dem Dehnen mit dem Faktor 3 läge   t 3 = 1.5 s   außerhalb des zulässigen "
          "Wertebereiches!\n                       -1.000 <= t <= +1.000\n"},
         {"--function 1 --gain 1.5",
-         "Nach dem Skalieren der Spannung mit dem Faktor 1.5 läge   u 2 = 1.5 V   ausserhalb des "
+         "Nach dem Skalieren der Spannung mit dem Faktor 1.5 läge   u 2 = 1.5 V   außerhalb des "
          "zulässigen Wertebereiches!\n                       -1.000 <= u <= +1.000\n"},
         {"--function 1 --stretch -2",
          "Ihre Eingabe   -2   liegt ausserhalb des zulässigen Wertebereiches!\n"
