@@ -279,8 +279,8 @@ bool PictureOverlay::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     QToolTip::showText(help->globalPos(),
-                       QStringLiteral("Rechtsklick ins Bild (oder Umschalt+F10, Knopf \u2261 oben im "
-                                      "Eingabefeld): Menü mit Puls öffnen und speichern, Fenstergröße, "
+                       QStringLiteral("Rechtsklick ins Bild (oder Umschalt+F10, Knopf \u2261 über den "
+                                      "Eingabefeldern): Menü mit Puls öffnen und speichern, Fenstergröße, "
                                       "Eigenschaften, Bild speichern\nF6: Frequenz oder Zeit mit der "
                                       "Tastatur festhalten   F1: Tastenkürzel"),
                        &picture_);
