@@ -198,7 +198,7 @@ PulseReading Read_pulse_text(std::string_view bytes, const std::string& name)
 {
     if (bytes.empty()) return Refusal(Quoted_name(name) + " ist leer.");
     if (bytes.size() > pulse_file_max_bytes) {
-        return Refusal(Quoted_name(name) + " ist zu gro\u00df f\u00fcr eine Impulsdatei (mehr als " +
+        return Refusal(Quoted_name(name) + " ist zu gro\u00df f\u00fcr eine Pulsdatei (mehr als " +
                        std::to_string(pulse_file_max_bytes / 1024) + " KiB).");
     }
     const std::string_view byte_order_mark = "\xEF\xBB\xBF";
@@ -211,7 +211,8 @@ PulseReading Read_pulse_text(std::string_view bytes, const std::string& name)
         const std::size_t cr = bytes.find('\r');
         if (cr != std::string_view::npos && cr + 1 < bytes.size() && bytes[cr + 1] != '\n' &&
             Without_trailing_blanks(bytes.substr(0, cr)) == pulse_file_header) {
-            return Refusal(Quoted_name(name) + " hat Zeilen, die nur mit CR (Wagenr\u00fccklauf) enden:\r"
+            return Refusal(Quoted_name(name) +
+                           " hat Zeilen, die nur mit CR (Wagenr\u00fccklauf) enden:\r"
                            "gelesen werden Zeilen, die mit LF oder CR LF enden.");
         }
         const std::string_view format_name = pulse_file_header.substr(0, pulse_file_header.rfind(' '));
@@ -223,7 +224,7 @@ PulseReading Read_pulse_text(std::string_view bytes, const std::string& name)
                            std::string(pulse_file_header) + "\".");
         }
         return Refusal(Quoted_name(name) +
-                       " ist keine MIRAFELD-Impulsdatei:\r"
+                       " ist keine MIRAFELD-Pulsdatei:\r"
                        "ihre erste Zeile lautet nicht \"" +
                        std::string(pulse_file_header) + "\".");
     }

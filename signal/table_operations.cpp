@@ -190,6 +190,21 @@ std::string What_was_done(const TableOperation& op)
 
 }  // namespace
 
+std::string Operation_done_text(const TableOperation& op)
+{
+    switch (op.kind) {
+    case TableOperationKind::shift:
+        return "Verschoben um \u03c4 = " + Plain_text(op.amount) + " s";
+    case TableOperationKind::stretch:
+        return std::string(op.amount < 1 ? "Gestaucht" : "Gedehnt") + " mit a = " + Plain_text(op.amount);
+    case TableOperationKind::mirror:
+        return "Gespiegelt (t \u2192 \u2212t)";
+    case TableOperationKind::gain:
+        return "Spannung skaliert mit c = " + Plain_text(op.amount);
+    }
+    return {};
+}
+
 std::optional<std::string> Apply_operation(SupportTable& table, const TableOperation& op)
 {
     const int n = table.nstuetz;
@@ -218,7 +233,7 @@ std::optional<std::string> Apply_operation(SupportTable& table, const TableOpera
             std::string message = "Nach " + What_was_done(op);
             message += " l\u00e4ge   " + name + " " + std::to_string(i) + " = " + Plain_text(exact);
             message += on_times ? " s" : " V";
-            message += "   ausserhalb des zul\u00e4ssigen Wertebereiches!\r" + std::string(23, ' ');
+            message += "   au\u00dferhalb des zul\u00e4ssigen Wertebereiches!\r" + std::string(23, ' ');
             message += std::string(value_min_text) + " <= " + name + " <= " + std::string(value_max_text);
             return message;
         }

@@ -30,6 +30,11 @@ struct TableOperation {
 // stretch and c != 0 for a gain (Judge_amount_text checks a typed amount).
 std::optional<std::string> Apply_operation(SupportTable& table, const TableOperation& op);
 
+// What op did, for the line that names the theorem after it: "Verschoben um τ = 0.1 s",
+// "Gedehnt mit a = 2" (a >= 1) or "Gestaucht mit a = 0.5", "Gespiegelt (t → −t)",
+// "Spannung skaliert mit c = -0.5". The amount as a person writes it, exact to its decimal.
+std::string Operation_done_text(const TableOperation& op);
+
 struct AmountEntry {
     bool ok;
     long double value;    // the accepted amount when ok

@@ -14,8 +14,8 @@ std::string_view Theorem_name(TableOperationKind kind)
     switch (kind) {
     case TableOperationKind::shift: return "Verschiebungssatz";
     case TableOperationKind::stretch: return "\u00c4hnlichkeitssatz";
-    case TableOperationKind::mirror: return "Zeitumkehr";
-    case TableOperationKind::gain: return "Linearit\u00e4t";
+    case TableOperationKind::mirror: return "Satz von der Zeitumkehr";
+    case TableOperationKind::gain: return "Linearit\u00e4tssatz";
     }
     return {};
 }
@@ -45,6 +45,7 @@ void Predict_values(const SupportTable& before_table, const TableOperation& op, 
 {
     const SupportTable before = With_true_jumps(before_table);
     out.kind = op.kind;
+    out.amount = op.amount;
     out.deviation = std::numeric_limits<long double>::quiet_NaN();
     GridWorkers& workers = Shared_grid_workers();
     GridPhases& phases = out.phases;
@@ -105,7 +106,8 @@ void Predict_spectrum(const SupportTable& before, const TableOperation& op,
 std::string Prediction_line(const TheoremPrediction& prediction)
 {
     assert(!std::isnan(prediction.deviation));
-    return std::string(Theorem_name(prediction.kind)) + ": " +
+    return Operation_done_text({prediction.kind, prediction.amount}) +
+           " \u2013 Vorhersage (gestrichelt) nach dem " + std::string(Theorem_name(prediction.kind)) + ": " +
            std::string(Theorem_formula(prediction.kind)) + "   gr\u00f6\u00dfte Abweichung " +
            Format_sci(prediction.deviation) + " \u00b7 |U|max";
 }

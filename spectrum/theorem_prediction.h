@@ -11,7 +11,8 @@
 #include "spectrum/spectrum.h"
 #include "spectrum/transform_values.h"
 
-// German name of the theorem behind an operation ("Verschiebungssatz", ...).
+// German name of the theorem behind an operation ("Verschiebungssatz", ...), each read after
+// "nach dem".
 std::string_view Theorem_name(TableOperationKind kind);
 
 // The theorem's formula for the new spectrum in terms of the old U(f) ("U(f) · e^(-j2πfτ)").
@@ -23,8 +24,9 @@ SupportTable With_true_jumps(SupportTable table);
 
 struct TheoremPrediction {
     TableOperationKind kind = TableOperationKind::shift;
-    GridValues values;      // predicted U at the grid points, V s, without the zero clamp
-    Spectrum spectrum;      // the same as Compute_spectrum holds a spectrum (its linear_scale)
+    long double amount = 0.0L;  // the operation's tau, a or c (unused for a mirror)
+    GridValues values;          // predicted U at the grid points, V s, without the zero clamp
+    Spectrum spectrum;          // the same as Compute_spectrum holds a spectrum (its linear_scale)
     // max over the grid of |prediction - U of the new table|, divided by the largest |U| of the
     // new table (0 when both are 0); NaN until Measure_deviation has compared them
     long double deviation = std::numeric_limits<long double>::quiet_NaN();
@@ -54,6 +56,7 @@ void Measure_deviation(const SupportTable& after, TheoremPrediction& out);
 void Predict_spectrum(const SupportTable& before, const TableOperation& op,
                       const SupportTable& after, bool linear_scale, TheoremPrediction& out);
 
-// The line that names the theorem and how well it held (deviation measured), e.g.
-// "Verschiebungssatz: U(f) · e^(-j2πfτ)   größte Abweichung 1.20E-018 · |U|max".
+// The line that names what was done, the theorem and how well it held (deviation measured),
+// e.g. "Verschoben um τ = 0.1 s – Vorhersage (gestrichelt) nach dem Verschiebungssatz:
+// U(f) · e^(-j2πfτ)   größte Abweichung 1.20E-018 · |U|max".
 std::string Prediction_line(const TheoremPrediction& prediction);

@@ -22,7 +22,9 @@
 #include "app/files/pulse_files_menu.h"
 #include "app/form/accessible_names.h"
 #include "app/form/exit_focus.h"
+#include "app/form/focus_after_box.h"
 #include "app/form/history_keys.h"
+#include "app/form/menu_button.h"
 #include "app/form/radio_group.h"
 #include "app/form/value_edit.h"
 #include "app/form/window_zoom.h"
@@ -181,6 +183,18 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     Connect_picture_keys();
     pulse_files_ = New_pulse_files();
     operations_ = New_pulse_operations();
+    // Right of the panel's heading, above the column headings: room the designed panel leaves.
+    Bmenue = new MenuButton(PStuetz);
+    Bmenue->setObjectName(QStringLiteral("Bmenue"));
+    Bmenue->setGeometry(184, 3, 22, 19);
+    Bmenue->setAccessibleName(QStringLiteral("Menü"));
+    Bmenue->setAccessibleDescription(QStringLiteral(
+        "Menü des Bildes: Puls öffnen und speichern, Fenstergröße, Eigenschaften, Bild speichern"));
+    Bmenue->setToolTip(QStringLiteral(
+        "Menü: Puls öffnen und speichern, Fenstergröße, Eigenschaften, Bild speichern …\n"
+        "Auch mit Rechtsklick ins Bild, Umschalt+F10 oder der Menütaste; F1: Tastenkürzel"));
+    connect(Bmenue, &MenuButton::Clicked, this,
+            [this] { overlay_->Show_menu(Bmenue->mapToGlobal(QPoint(0, Bmenue->height()))); });
     // The scale switch places its own buttons.
     zoom_ = new WindowZoom(*this, *picture_, {RGlinear});
     overlay_->Add_to_head({}, zoom_->menu);
@@ -190,6 +204,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     overlay_->Add_to_head({pulse_files_->open_action, pulse_files_->save_action},
                                pulse_files_->recent_menu);
     setAcceptDrops(true);
+    new FocusAfterBox(this);
+    // F1 anywhere in the window.
+    addAction(overlay_->key_help_action);
     history_keys_ = new HistoryKeys(
         this, [this] { return Undo(); }, [this] { return Redo(); });
 }

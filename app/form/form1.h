@@ -18,6 +18,7 @@
 
 class ExitFocus;
 class HistoryKeys;
+class MenuButton;
 class PictureOverlay;
 class PulseFilesMenu;
 class PulseOperations;
@@ -145,6 +146,9 @@ public:
     QPushButton* Bstuetzende;
     QPushButton* Bdruck;
     QPushButton* Bende;
+    // Not a control of the designed form: a small button in the panel's free top right corner
+    // that opens the picture's menu, for those who do not know the right click.
+    MenuButton* Bmenue;
 
 protected:
     bool event(QEvent* event) override;
@@ -164,6 +168,13 @@ private:
     PointDrag* New_point_drag();
     // Clicks and keys in the picture that pin its read-out or act on a selected point.
     void Connect_picture_keys();
+    // F6, the keyboard's way into the picture: the picture takes the focus (the focused edit
+    // judged first) with the frequency pinned; pressed there again, it pins the time instead,
+    // and again the frequency.
+    void Picture_cursor_key();
+    // The picture menu's scale entry: the scale switch's choice, with the entry being typed
+    // judged first; only while the switch is shown.
+    void Scale_from_menu(bool logarithmic);
     PulseFilesMenu* New_pulse_files();
     PulseOperations* New_pulse_operations();
     void Attach_entry_handlers(ValueEdit* edit, bool count);

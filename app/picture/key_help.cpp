@@ -74,6 +74,8 @@ QString German_key_text(const QKeySequence& keys)
         {QStringLiteral("Right"), QStringLiteral("Pfeil rechts")},
         {QStringLiteral("Up"), QStringLiteral("Pfeil hoch")},
         {QStringLiteral("Down"), QStringLiteral("Pfeil runter")},
+        {QStringLiteral("PgUp"), QStringLiteral("Bild auf")},
+        {QStringLiteral("PgDown"), QStringLiteral("Bild ab")},
     };
     QStringList chords;
     for (int i = 0; i < keys.count(); ++i) {
@@ -93,6 +95,9 @@ QList<KeyHelpRow> Key_help_rows()
     const auto key = [](QKeyCombination k) { return German_key_text(QKeySequence(k)); };
     const QString shift = key(Qt::SHIFT | Qt::Key_Left).section(QLatin1Char('+'), 0, 0);
     return {
+        {{}, QStringLiteral("Menü")},
+        {QStringLiteral("Rechtsklick ins Bild, Knopf \u2261"),
+         QStringLiteral("Menü mit Puls öffnen und speichern, Fenstergröße, Eigenschaften, Bild speichern")},
         {{}, QStringLiteral("Eingabefelder")},
         {QStringLiteral("Tab, %1+Tab").arg(shift),
          QStringLiteral("zum nächsten, zum vorigen Feld; die Eingabe wird dabei geprüft")},
@@ -106,6 +111,7 @@ QList<KeyHelpRow> Key_help_rows()
         {key(Qt::CTRL | Qt::Key_T), QStringLiteral("Abtasten: Abtastintervall T und DFT-Länge N wählen")},
         {key(Qt::SHIFT | Qt::Key_F10) + QStringLiteral(", ") + key(Qt::Key_Menu),
          QStringLiteral("Menü des Bildes öffnen; darin wählt der unterstrichene Buchstabe")},
+        {key(Qt::Key_F1), QStringLiteral("diese Liste")},
         {{}, QStringLiteral("Fenstergröße")},
         {key(Qt::CTRL | Qt::Key_Plus) + QStringLiteral(", ") + key(Qt::CTRL | Qt::Key_Equal),
          QStringLiteral("Fenster mit Schrift und Bild größer, in Stufen von 0,5 bis zum Dreifachen "
@@ -117,6 +123,8 @@ QList<KeyHelpRow> Key_help_rows()
         {{}, QStringLiteral("Im Bild: Frequenz oder Zeit festhalten")},
         {QStringLiteral("Klick, %1").arg(key(Qt::Key_Return)),
          QStringLiteral("Frequenz (Spektrum) oder Zeit (Zeitfunktionen) unter der Maus festhalten")},
+        {key(Qt::Key_F6),
+         QStringLiteral("ohne Maus ins Bild: Frequenz festhalten, noch einmal: Zeit, und wieder zurück")},
         {key(Qt::Key_Left) + QStringLiteral(", ") + key(Qt::Key_Right),
          QStringLiteral("einen Rasterpunkt oder eine Spalte weiter, mit %1 zehn").arg(shift)},
         {key(Qt::Key_Home) + QStringLiteral(", ") + key(Qt::Key_End),
@@ -124,6 +132,8 @@ QList<KeyHelpRow> Key_help_rows()
         {key(Qt::Key_Escape), QStringLiteral("nicht mehr festhalten")},
         {{}, QStringLiteral("Im Bild: Stützstelle in U(t)")},
         {QStringLiteral("Klick"), QStringLiteral("Stützstelle markieren")},
+        {key(Qt::Key_PageDown) + QStringLiteral(", ") + key(Qt::Key_PageUp),
+         QStringLiteral("nächste, vorige Stützstelle markieren")},
         {key(Qt::Key_Left) + QStringLiteral(", ") + key(Qt::Key_Right) + QStringLiteral(", ") +
              key(Qt::Key_Up) + QStringLiteral(", ") + key(Qt::Key_Down),
          QStringLiteral("Stützstelle um 0,01 verschieben, mit %1 um 0,001").arg(shift)},

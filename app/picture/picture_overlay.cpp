@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include "app/dialogs/message_box.h"
 #include "app/files/picture_files.h"
@@ -22,6 +23,7 @@
 #include "canvas/picture.h"
 #include "files/picture_file.h"
 #include "signal/plausibility.h"
+#include "spectrum/spectrum_geometry.h"
 
 namespace {
 
@@ -75,8 +77,15 @@ void PictureOverlay::Set_picture_chooser(PictureChooser chooser)
     Picture_chooser() = chooser ? std::move(chooser) : PictureChooser(Ask_picture_choice);
 }
 
+// Rows the keyboard's read-out box is placed by: the middle of the real part's and of the even
+// part's diagram, where a mouse would point at them.
+constexpr int key_spectrum_y = (spectrum_geometry::real_part_rows.first + spectrum_geometry::real_part_rows.last) / 2;
+constexpr int key_time_y = time_geometry::even_diagram.frame_top + time_geometry::even_diagram.frame_height / 2;
+
 PictureOverlay::PictureOverlay(PictureWidget& picture, std::function<void()> redraw_picture)
-    : QObject(&picture), picture_(picture), redraw_picture_(std::move(redraw_picture))
+    : QObject(&picture), picture_(picture), redraw_picture_(std::move(redraw_picture)),
+      key_k_(n_omega / 2),
+      key_time_x_(time_geometry::even_diagram.plot_left() + time_geometry::even_diagram.plot_width() / 2)
 {
     setObjectName(QStringLiteral("PictureOverlay"));
     explain_action = New_action(this, "Erklaerung",
@@ -85,12 +94,15 @@ PictureOverlay::PictureOverlay(PictureWidget& picture, std::function<void()> red
         New_action(this, "VorherigesSpektrum", QStringLiteral("&Vorheriges Spektrum zeigen"), true);
     rebuild_action =
         New_action(this, "AusSpektrumAufbauen", QStringLiteral("Aus dem Spektrum &aufbauen"), true);
+    scale_action = New_action(this, "LogSkala", QStringLiteral("Betrag &logarithmisch ( -60 dB ... 0 dB )"), true);
     save_csv_action =
         New_action(this, "SpektrumSpeichern", QStringLiteral("Spektrum als &CSV speichern …"), false);
     save_png_action =
         New_action(this, "BildSpeichern", QStringLiteral("&Bild als PNG speichern …"), false);
     copy_action = New_action(this, "BildKopieren", QStringLiteral("Bild &kopieren"), false);
     key_help_action = New_action(this, "Tastenkuerzel", QStringLiteral("&Tastenkürzel …"), false);
+    key_help_action->setShortcut(QKeySequence(Qt::Key_F1));
+    key_help_action->setShortcutContext(Qt::WindowShortcut);
 
     connect(explain_action, &QAction::toggled, this,
             [this](bool on) { Update(view_.Set_explaining(on)); });
@@ -110,6 +122,7 @@ PictureOverlay::PictureOverlay(PictureWidget& picture, std::function<void()> red
     menu_->addAction(explain_action);
     menu_->addAction(previous_action);
     menu_->addAction(rebuild_action);
+    menu_->addAction(scale_action);
     menu_->addSeparator();
     menu_->addAction(save_csv_action);
     menu_->addAction(save_png_action);
@@ -134,6 +147,7 @@ PictureOverlay::PictureOverlay(PictureWidget& picture, std::function<void()> red
         if (!rendering_) view_.Paint(painter);
     });
     connect(&picture, &PictureWidget::Menu_requested, this, &PictureOverlay::Show_menu);
+    picture.installEventFilter(this);
     connect(&picture, &PictureWidget::Menu_key, this, [this] {
         const QPoint at = overlay_area.contains(last_mouse_) ? last_mouse_ : overlay_area.center();
         Show_menu(picture_.mapToGlobal(picture_.From_client(QRect(at, QSize(1, 1))).topLeft()));
@@ -227,7 +241,51 @@ void PictureOverlay::Click(QPoint pos, const std::function<bool()>& take_focus)
     Update(view_.Point_at(pos));
     pin_ = view_.Current();
     pinned_ = pin_.k > 0 || pin_.time_x >= 0;
+    Remember_pin();
     Update(rebuilt_.Set_k(view_.Pointed_k()));
+}
+
+bool PictureOverlay::Pin_by_key(bool spectrum)
+{
+    OverlayView::Reading reading;
+    if (spectrum) {
+        reading.k = key_k_;
+        reading.anchor = QPoint(spectrum_geometry::x_of_k(key_k_), key_spectrum_y);
+    } else {
+        reading.time_x = key_time_x_;
+        reading.anchor = QPoint(key_time_x_, key_time_y);
+    }
+    Update(view_.Show(reading));
+    const OverlayView::Reading shown = view_.Current();
+    pinned_ = shown.k > 0 || shown.time_x >= 0;
+    if (pinned_) pin_ = shown;
+    Update(rebuilt_.Set_k(view_.Pointed_k()));
+    return pinned_;
+}
+
+void PictureOverlay::Remember_pin()
+{
+    if (!pinned_) return;
+    if (pin_.k > 0) key_k_ = pin_.k;
+    if (pin_.time_x >= 0) key_time_x_ = pin_.time_x;
+}
+
+bool PictureOverlay::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != &picture_ || event->type() != QEvent::ToolTip) return false;
+    const auto* help = static_cast<const QHelpEvent*>(event);
+    // Over a read-out the tip would hide what the user is reading.
+    if (!view_.Readout_box().isNull()) {
+        QToolTip::hideText();
+        return true;
+    }
+    QToolTip::showText(help->globalPos(),
+                       QStringLiteral("Rechtsklick ins Bild (oder Umschalt+F10, Knopf \u2261 über den "
+                                      "Eingabefeldern): Menü mit Puls öffnen und speichern, Fenstergröße, "
+                                      "Eigenschaften, Bild speichern\nF6: Frequenz oder Zeit mit der "
+                                      "Tastatur festhalten   F1: Tastenkürzel"),
+                       &picture_);
+    return true;
 }
 
 void PictureOverlay::Unpin()
@@ -249,6 +307,7 @@ bool PictureOverlay::Key(const QKeyEvent& event, const std::function<bool()>& ta
         if (!take_focus()) return true;
         // Taking the focus drew nothing anew (no edit held it): the reading still stands.
         pinned_ = true;
+        Remember_pin();
         return true;
     }
     const int step = event.modifiers() & Qt::ShiftModifier ? 10 : 1;
@@ -265,6 +324,7 @@ bool PictureOverlay::Key(const QKeyEvent& event, const std::function<bool()>& ta
     }
     // Stepped while the picture is cleared, the reading stays as it was.
     if (view_.Current().k > 0 || view_.Current().time_x >= 0) pin_ = view_.Current();
+    Remember_pin();
     Update(changed);
     Update(rebuilt_.Set_k(view_.Pointed_k()));
     return true;
@@ -281,6 +341,7 @@ void PictureOverlay::Add_to_head(const QList<QAction*>& actions, QMenu* submenu)
 void PictureOverlay::Show_menu(QPoint global)
 {
     Enable_saving();
+    emit Menu_opening();
     at_menu_ = Painted{view_, rebuilt_};
     menu_->exec(global);
     at_menu_.reset();

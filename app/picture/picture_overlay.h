@@ -59,6 +59,9 @@ public:
     QAction* explain_action;   // "Erklaerung": Wie entstehen Real- und Imaginärteil?
     QAction* previous_action;  // "VorherigesSpektrum"
     QAction* rebuild_action;   // "AusSpektrumAufbauen"
+    // "LogSkala": checked while the magnitude is shown in dB; the window switches the scale
+    // when it is triggered and sets its state when the menu opens (Menu_opening).
+    QAction* scale_action;
     QAction* save_csv_action;  // "SpektrumSpeichern"
     QAction* save_png_action;  // "BildSpeichern"
     QAction* copy_action;      // "BildKopieren"
@@ -82,11 +85,27 @@ public:
     // the ends, Escape unpins. True when the key was used.
     bool Key(const QKeyEvent& event, const std::function<bool()>& take_focus);
     void Unpin();
+    // Pins the read-out without the mouse: on the spectrum (spectrum true) at the frequency
+    // pinned there last, else the middle of the grid (about 2 Hz); on the time diagrams at the time
+    // pinned there last, else the middle column. The keys then step it as above. False, with
+    // nothing pinned, while the picture shows no table.
+    bool Pin_by_key(bool spectrum);
+    bool Pinned_on_spectrum() const { return pinned_ && pin_.k > 0; }
 
     // Puts entries at the head of the menu: actions, then submenu, then a separator.
     void Add_to_head(const QList<QAction*>& actions, QMenu* submenu);
 
+signals:
+    // The menu is about to open: entries that mirror the window's state take it now.
+    void Menu_opening();
+
+protected:
+    // Over the picture where no read-out shows, a tool tip says where the menu is.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The pinned reading is the keyboard's starting place next time.
+    void Remember_pin();
     // The picture was cleared: the overlay hides until the mouse moves over the new one.
     void Picture_cleared();
     // The picture now shows what it holds.
@@ -130,6 +149,8 @@ private:
     QPoint last_mouse_{-1, -1};
     bool pinned_ = false;
     OverlayView::Reading pin_;  // the reading pinned, shown again on every new picture
+    int key_k_;                 // where Pin_by_key pins on the spectrum
+    int key_time_x_;            // and on the time diagrams
     // Where the mouse was when the picture was cleared: the window system repeats that
     // position after the redraw, which must not bring the overlay back unasked.
     QPoint cleared_at_{-1, -1};

@@ -104,8 +104,24 @@ bool PointDrag::Take_focus()
     return !Just_rejected() && Leave_edit_and_show_table(true);
 }
 
+bool PointDrag::Select_next(bool forward)
+{
+    const SupportTable* shown = Table_for_keys();
+    if (shown == nullptr || Dragging()) return false;
+    const int n = shown->nstuetz;
+    // Round the table: after the last point comes the first.
+    if (selected_ == 0 || selected_ > n) {
+        Select(forward ? 1 : n);
+    } else {
+        Select(forward ? selected_ % n + 1 : (selected_ + n - 2) % n + 1);
+    }
+    return true;
+}
+
 bool PointDrag::Key(const QKeyEvent& event)
 {
+    if (event.key() == Qt::Key_PageDown || event.key() == Qt::Key_PageUp)
+        return Select_next(event.key() == Qt::Key_PageDown);
     if (selected_ == 0) return false;
     const SupportTable* shown = Table_for_keys();
     if (shown == nullptr || selected_ > shown->nstuetz) {

@@ -55,7 +55,8 @@ struct PointDragHost {
 // the focus, so that the keys reach it. The arrow keys move it by one step of the grid (with
 // Shift the finer one) under the rules of a drag, Delete deletes it, Insert inserts a point
 // midway to the next one; each key that changes the table is one step of the undo history.
-// Escape, or the focus going to another control, ends the selection.
+// Escape, or the focus going to another control, ends the selection. Page Down and Page Up
+// select a point without the mouse.
 class PointDrag : public QObject {
     Q_OBJECT
 public:
@@ -75,7 +76,12 @@ public:
     // The selected point (1..nstuetz), 0 when none.
     int Selected() const { return selected_; }
     void Deselect();
-    // The keys of the selected point; true when the key was used (a key that cannot move the
+    // Selects the next support point (forward) or the one before, from the first (or last) when
+    // none is selected, round the table; for the keyboard, where no click can select one.
+    // False while the picture shows no table the keys may change, or a drag is under way.
+    bool Select_next(bool forward);
+    // Page Down and Page Up select the next and the previous point (Select_next). The keys of
+    // the selected point; true when the key was used (a key that cannot move the
     // point any further is used all the same).
     bool Key(const QKeyEvent& event);
     // Gives the picture the keyboard focus for a click into it: false when the focused edit's

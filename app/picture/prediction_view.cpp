@@ -90,8 +90,7 @@ QRegion PredictionView::Set_enabled(bool on)
 QString PredictionView::Line() const
 {
     if (!Shown() || std::isnan(prediction_->deviation)) return {};
-    return QStringLiteral("Vorhersage (gestrichelt) nach dem ") +
-           QString::fromStdString(Prediction_line(*prediction_));
+    return QString::fromStdString(Prediction_line(*prediction_));
 }
 
 QRect PredictionView::Line_box() const

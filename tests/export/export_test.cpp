@@ -169,7 +169,7 @@ TEST_F(ExportTool, PulseFilesAreReadLikeTheWindow)
          "Die Datei \"" + pulse + "\", Zeile 3:\nIhre Eingabe   abc\nenth\u00e4lt unzul\u00e4ssige Zeichen!\n"},
         {"# MIRAFELD-Puls 1\n-1 0\n0.5 1\n0.25 1\n1 0\n",
          "Die Datei \"" + pulse + "\", Zeile 4:\nDie Zeiten m\u00fcssen aufsteigend eingegeben werden !\n\nHier ist   t 2 > t 3\n"},
-        {"-1 0\n1 0\n", "Die Datei \"" + pulse + "\" ist keine MIRAFELD-Impulsdatei:\nihre erste Zeile lautet nicht "
+        {"-1 0\n1 0\n", "Die Datei \"" + pulse + "\" ist keine MIRAFELD-Pulsdatei:\nihre erste Zeile lautet nicht "
                                                  "\"# MIRAFELD-Puls 1\".\n"},
     };
     for (const auto& r : refused) {
@@ -191,7 +191,7 @@ TEST_F(ExportTool, PulseFilesAreReadLikeTheWindow)
         SCOPED_TRACE(outputs);
         const Outcome run = Export("--pulse '" + pulse + "' " + outputs);
         EXPECT_EQ(run.status, 2);
-        EXPECT_NE(run.err.find("Die Impulsdatei ist zugleich eine Ausgabe"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("Die Pulsdatei ist zugleich eine Ausgabe"), std::string::npos) << run.err;
         EXPECT_EQ(Slurp(pulse), "# MIRAFELD-Puls 1\n-1 0\n0 1\n1 0\n");
     }
 }
@@ -246,13 +246,13 @@ TEST_F(ExportTool, RefusedOperationsWriteNothing)
         const char* message;
     } refused[] = {
         {"--function 1 --shift 0.5",
-         "Nach dem Verschieben um 0.5 s läge   t 3 = 1.5 s   ausserhalb des zulässigen "
+         "Nach dem Verschieben um 0.5 s läge   t 3 = 1.5 s   außerhalb des zulässigen "
          "Wertebereiches!\n                       -1.000 <= t <= +1.000\n"},
         {"--function 14 --stretch 0.5 --stretch 3",
-         "Nach dem Dehnen mit dem Faktor 3 läge   t 3 = 1.5 s   ausserhalb des zulässigen "
+         "Nach dem Dehnen mit dem Faktor 3 läge   t 3 = 1.5 s   außerhalb des zulässigen "
          "Wertebereiches!\n                       -1.000 <= t <= +1.000\n"},
         {"--function 1 --gain 1.5",
-         "Nach dem Skalieren der Spannung mit dem Faktor 1.5 läge   u 2 = 1.5 V   ausserhalb des "
+         "Nach dem Skalieren der Spannung mit dem Faktor 1.5 läge   u 2 = 1.5 V   außerhalb des "
          "zulässigen Wertebereiches!\n                       -1.000 <= u <= +1.000\n"},
         {"--function 1 --stretch -2",
          "Ihre Eingabe   -2   liegt ausserhalb des zulässigen Wertebereiches!\n"

@@ -118,11 +118,11 @@ TEST(PulseFileRead, BadFilesWithTheirMessages)
     } cases[] = {
         {"empty", "", "Die Datei \"p.puls\" ist leer."},
         {"no header", "-1 0\n1 0\n",
-         "Die Datei \"p.puls\" ist keine MIRAFELD-Impulsdatei:\rihre erste Zeile lautet nicht \"# MIRAFELD-Puls 1\"."},
+         "Die Datei \"p.puls\" ist keine MIRAFELD-Pulsdatei:\rihre erste Zeile lautet nicht \"# MIRAFELD-Puls 1\"."},
         {"header not on the first line", "\n" + header + "-1 0\n0 1\n1 0\n",
-         "Die Datei \"p.puls\" ist keine MIRAFELD-Impulsdatei:\rihre erste Zeile lautet nicht \"# MIRAFELD-Puls 1\"."},
+         "Die Datei \"p.puls\" ist keine MIRAFELD-Pulsdatei:\rihre erste Zeile lautet nicht \"# MIRAFELD-Puls 1\"."},
         {"binary: a PNG", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
-         "Die Datei \"p.puls\" ist keine MIRAFELD-Impulsdatei:\rihre erste Zeile lautet nicht \"# MIRAFELD-Puls 1\"."},
+         "Die Datei \"p.puls\" ist keine MIRAFELD-Pulsdatei:\rihre erste Zeile lautet nicht \"# MIRAFELD-Puls 1\"."},
         {"another version", "# MIRAFELD-Puls 2\n-1 0\n0 1\n1 0\n",
          "Die Datei \"p.puls\" hat eine andere Version des Formats:\rihre erste Zeile lautet "
          "\"# MIRAFELD-Puls 2\", gelesen wird \"# MIRAFELD-Puls 1\"."},
@@ -183,7 +183,7 @@ TEST(PulseFileRead, BadFilesWithTheirMessages)
         {"a lone carriage return", header + "-1 0\r0 1\n1 0\n",
          "Die Datei \"p.puls\", Zeile 2:\rDie Zeile enth\u00e4lt das Steuerzeichen 13 und ist damit kein Text."},
         {"too large", header + std::string(pulse_file_max_bytes, '#'),
-         "Die Datei \"p.puls\" ist zu gro\u00df f\u00fcr eine Impulsdatei (mehr als 64 KiB)."},
+         "Die Datei \"p.puls\" ist zu gro\u00df f\u00fcr eine Pulsdatei (mehr als 64 KiB)."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -272,7 +272,7 @@ TEST_F(PulseFileOnDisk, TheSizeLimitAndALinkToAFile)
     ASSERT_TRUE(link.ok) << link.message;
     Expect_same_table(link.table, Table_of({-1, 0, 1}, {0, 1, 0}));
     EXPECT_EQ(Read_pulse_file(Path("zu-gross.puls")).message,
-              "Die Datei \"" + Path("zu-gross.puls") + "\" ist zu gro\u00df f\u00fcr eine Impulsdatei (mehr als 64 KiB).");
+              "Die Datei \"" + Path("zu-gross.puls") + "\" ist zu gro\u00df f\u00fcr eine Pulsdatei (mehr als 64 KiB).");
     // A content error names the file as the caller named it.
     Put("leer.puls", "");
     EXPECT_EQ(Read_pulse_file(Path("leer.puls")).message, "Die Datei \"" + Path("leer.puls") + "\" ist leer.");

@@ -127,19 +127,19 @@ TEST(ApplyOperation, RefusalsNameTheLimitAndLeaveTheTable)
         std::string message;
     } cases[] = {
         {"shift past +1", rectangle, K::shift, "0.5",
-         "Nach dem Verschieben um 0.5 s l\u00e4ge   t 3 = 1.5 s   ausserhalb des zul\u00e4ssigen "
+         "Nach dem Verschieben um 0.5 s l\u00e4ge   t 3 = 1.5 s   au\u00dferhalb des zul\u00e4ssigen "
          "Wertebereiches!\r" + limit_t},
         {"shift past -1", triangle, K::shift, "-1.25",
-         "Nach dem Verschieben um -1.25 s l\u00e4ge   t 1 = -1.25 s   ausserhalb des zul\u00e4ssigen "
+         "Nach dem Verschieben um -1.25 s l\u00e4ge   t 1 = -1.25 s   au\u00dferhalb des zul\u00e4ssigen "
          "Wertebereiches!\r" + limit_t},
         {"shift beyond the extended range", triangle, K::shift, "1e4000",
-         "Nach dem Verschieben um 1e+4000 s l\u00e4ge   t 1 = 1e+4000 s   ausserhalb des "
+         "Nach dem Verschieben um 1e+4000 s l\u00e4ge   t 1 = 1e+4000 s   au\u00dferhalb des "
          "zul\u00e4ssigen Wertebereiches!\r" + limit_t},
         {"stretch", triangle, K::stretch, "1.5",
-         "Nach dem Dehnen mit dem Faktor 1.5 l\u00e4ge   t 3 = 1.5 s   ausserhalb des zul\u00e4ssigen "
+         "Nach dem Dehnen mit dem Faktor 1.5 l\u00e4ge   t 3 = 1.5 s   au\u00dferhalb des zul\u00e4ssigen "
          "Wertebereiches!\r" + limit_t},
         {"gain", rectangle, K::gain, "-1.25",
-         "Nach dem Skalieren der Spannung mit dem Faktor -1.25 l\u00e4ge   u 2 = -1.25 V   ausserhalb "
+         "Nach dem Skalieren der Spannung mit dem Faktor -1.25 l\u00e4ge   u 2 = -1.25 V   au\u00dferhalb "
          "des zul\u00e4ssigen Wertebereiches!\r" + limit_u},
         {"a table refused before", first_voltage, K::gain, "0.5",
          "Nach dem Skalieren der Spannung mit dem Faktor 0.5 w\u00e4re der Impuls nicht "

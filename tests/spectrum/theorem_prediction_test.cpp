@@ -14,6 +14,7 @@
 
 #include "spectrum/transform_values.h"
 #include "tests/random_table.h"
+#include "tests/table_of.h"
 
 namespace {
 
@@ -276,8 +277,46 @@ TEST(PredictSpectrum, LogarithmicScaleAndTheLine)
     EXPECT_NEAR(prediction->spectrum.U_abs_max, now->U_abs_max, 1e-12L);
     for (int k = 1; k <= n_omega; ++k) EXPECT_NEAR(prediction->spectrum.U_abs[k], now->U_abs[k], 1e-9L);
     const std::string line = Prediction_line(*prediction);
-    EXPECT_EQ(line.rfind("Verschiebungssatz: U(f) \u00b7 e^(-j2\u03c0f\u03c4)   gr\u00f6\u00dfte Abweichung ", 0), 0u) << line;
+    EXPECT_EQ(line.rfind("Verschoben um \u03c4 = -0.5 s \u2013 Vorhersage (gestrichelt) nach dem "
+                         "Verschiebungssatz: U(f) \u00b7 e^(-j2\u03c0f\u03c4)   gr\u00f6\u00dfte Abweichung ",
+                         0),
+              0u)
+        << line;
     EXPECT_NE(line.find("E-0"), std::string::npos) << line;
+}
+
+// The line says what was done, with its amount as typed, and names the theorem in a sentence
+// that reads right for each of them.
+TEST(PredictSpectrum, TheLineNamesWhatWasDoneAndTheTheorem)
+{
+    const struct {
+        TableOperation op;
+        const char* start;
+    } cases[] = {
+        {{K::shift, 0.1L},
+         "Verschoben um \u03c4 = 0.1 s \u2013 Vorhersage (gestrichelt) nach dem Verschiebungssatz: "
+         "U(f) \u00b7 e^(-j2\u03c0f\u03c4)"},
+        {{K::shift, -0.25L}, "Verschoben um \u03c4 = -0.25 s \u2013 Vorhersage (gestrichelt) nach dem Verschiebungssatz: "},
+        {{K::stretch, 2}, "Gedehnt mit a = 2 \u2013 Vorhersage (gestrichelt) nach dem \u00c4hnlichkeitssatz: a \u00b7 U(a f)"},
+        {{K::stretch, 0.5L}, "Gestaucht mit a = 0.5 \u2013 Vorhersage (gestrichelt) nach dem \u00c4hnlichkeitssatz: "},
+        {{K::mirror, 0},
+         "Gespiegelt (t \u2192 \u2212t) \u2013 Vorhersage (gestrichelt) nach dem Satz von der "
+         "Zeitumkehr: U(-f) = U*(f)"},
+        {{K::gain, -0.5L},
+         "Spannung skaliert mit c = -0.5 \u2013 Vorhersage (gestrichelt) nach dem "
+         "Linearit\u00e4tssatz: c \u00b7 U(f)"},
+        {{K::gain, 0.3L}, "Spannung skaliert mit c = 0.3 \u2013 "},
+    };
+    // Room for each operation: a triangle from -0.25 s to +0.25 s.
+    const SupportTable before = Table_of({-0.25L, 0.1L, 0.25L}, {0, 0.5L, 0});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        auto prediction = std::make_unique<TheoremPrediction>();
+        Predict_spectrum(before, c.op, Applied(before, c.op), true, *prediction);
+        const std::string line = Prediction_line(*prediction);
+        EXPECT_EQ(line.rfind(c.start, 0), 0u) << line;
+        EXPECT_NE(line.find("   gr\u00f6\u00dfte Abweichung "), std::string::npos) << line;
+    }
 }
 
 }  // namespace

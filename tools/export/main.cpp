@@ -49,7 +49,7 @@ schreibt es ohne Fenster in Dateien.
   --points LISTE  eigene Stützstellen t:u (Zeit in s, Spannung in V, je -1 ... +1, Punkt als
                   Dezimaltrennzeichen), durch Kommas getrennt, 2 bis 20 Stück; geprüft wie im
                   Fenster (erste und letzte Spannung 0 V, aufsteigende Zeiten, ...)
-  --pulse DATEI   der Impuls aus einer Impulsdatei (.puls, wie das Fenster sie speichert:
+  --pulse DATEI   der Impuls aus einer Pulsdatei (.puls, wie das Fenster sie speichert:
                   erste Zeile "# MIRAFELD-Puls 1", dann je Zeile t und u), geprüft wie im
                   Fenster
   --log           Betrag in dB (-60 dB ... 0 dB) statt linear (0 ... 1)
@@ -89,7 +89,7 @@ angegebenen Reihenfolge, bevor etwas geschrieben wird (jede beliebig oft):
   --help          diese Hilfe
   --version       die Versionsnummer
 
-Rückgabewert: 0 bei Erfolg, 2 bei unzulässiger Eingabe (auch einer Impulsdatei, die nicht
+Rückgabewert: 0 bei Erfolg, 2 bei unzulässiger Eingabe (auch einer Pulsdatei, die nicht
 gelesen werden kann; die Meldung steht auf der Standardfehlerausgabe, keine Datei wird
 geschrieben), 1 wenn eine Datei nicht geschrieben werden konnte.
 )";
@@ -287,7 +287,7 @@ int main(int argc, char** argv)
     // The pulse file is no output: writing over it would lose the pulse.
     if (options.pulse && ((options.csv && Same_file(csv_to_stdout ? "/dev/stdout" : *options.csv, *options.pulse)) ||
                           (options.image && Same_file(*options.image, *options.pulse)))) {
-        return Fail("Die Impulsdatei ist zugleich eine Ausgabe: " + *options.pulse, exit_rejected);
+        return Fail("Die Pulsdatei ist zugleich eine Ausgabe: " + *options.pulse, exit_rejected);
     }
 
     std::string csv_text;

@@ -21,11 +21,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QHelpEvent>
+#include <QToolTip>
+
 #include "app/dialogs/message_box.h"
+#include "app/files/pulse_files_menu.h"
 #include "app/form/form1.h"
+#include "app/form/menu_button.h"
 #include "app/form/radio_group.h"
 #include "app/picture/key_help.h"
 #include "app/picture/picture_overlay.h"
+#include "app/picture/pulse_operations.h"
 #include "app/picture/point_drag.h"
 #include "spectrum/spectrum_geometry.h"
 #include "tests/app/expected_picture.h"
@@ -60,7 +66,8 @@ Opened Close_what_opens(const std::function<void()>& open)
         QWidget* shown = QApplication::activePopupWidget();
         if (shown == nullptr) shown = QApplication::activeModalWidget();
         if (shown == nullptr || !seen.name.isNull()) return;
-        seen.name = shown->objectName();
+        seen.name = shown->objectName().isEmpty() ? QString::fromLatin1(shown->metaObject()->className())
+                                                  : shown->objectName();
         if (auto* box = qobject_cast<QMessageBox*>(shown)) seen.text = box->text();
         shown->close();
     });
@@ -91,6 +98,7 @@ protected:
     {
         form.reset();
         Set_message_answerer({});
+        PulseFilesMenu::Set_file_chooser({});
     }
 
     QWindow* Window() { return form->windowHandle(); }
@@ -365,6 +373,216 @@ TEST_F(PictureKeysTest, KeyListNamesEveryShortcut)
         EXPECT_TRUE(all.contains(text)) << text.toStdString();
     }
     EXPECT_EQ(German_key_text(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)), QStringLiteral("Strg+Umschalt+Z"));
+}
+
+// Without a mouse at all: Shift+Tab reaches the scale switch and the arrow keys switch it, the
+// menu has the scale too, F6 takes the picture with a pinned frequency (again: a pinned time),
+// Page Down selects a support point, and the arrow keys step the cursor and move the point.
+// The read-out, the shaded products and the rebuilt pulse follow the keys.
+TEST_F(PictureKeysTest, KeyboardAlonePinsSwitchesTheScaleAndMovesAPoint)
+{
+    const SupportTable start = Table_of({-0.5L, -0.2L, 0.3L, 0.6L}, {0, 0.5L, 0.8L, 0});
+    form->Apply_picture_change(start);
+    // Keys as the window system delivers them: to the active window, once it is active again
+    // after a menu.
+    const auto in_window = [this](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == form.get(); }, 30000));
+        QTest::keyClick(QGuiApplication::focusWindow(), key, modifiers);
+    };
+    form->CBwahl->setFocus(Qt::OtherFocusReason);
+    in_window(Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), form->RGlinear->Button(0));
+    in_window(Qt::Key_Right);
+    EXPECT_FALSE(form->Display().linear_scale);
+    EXPECT_EQ(form->Picture(), Expected_picture_of(start, form->Display()));
+    in_window(Qt::Key_Left);
+    EXPECT_TRUE(form->Display().linear_scale);
+
+    // The picture's menu holds the scale as well, and shows which one is chosen.
+    auto* menu = form->findChild<QMenu*>(QStringLiteral("PictureMenu"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->actions().contains(overlay->scale_action));
+    // Shift+F10, then the entry's letter, once the menu is up; whether it showed a check mark.
+    const auto scale_by_menu = [this, &in_window] {
+        bool checked = false;
+        QTimer chooser;
+        QObject::connect(&chooser, &QTimer::timeout, [&] {
+            QWidget* menu_up = QApplication::activePopupWidget();
+            if (menu_up == nullptr) return;
+            chooser.stop();
+            checked = overlay->scale_action->isChecked();
+            QTest::keyClick(menu_up, Qt::Key_L);
+        });
+        chooser.start(20);
+        in_window(Qt::Key_F10, Qt::ShiftModifier);
+        return checked;
+    };
+    EXPECT_FALSE(scale_by_menu());
+    EXPECT_FALSE(form->Display().linear_scale);
+    EXPECT_EQ(form->RGlinear->ItemIndex(), 1);
+    EXPECT_EQ(form->Picture(), Expected_picture_of(start, form->Display()));
+    EXPECT_TRUE(scale_by_menu());
+    EXPECT_TRUE(form->Display().linear_scale);
+
+    // F6: the frequency pinned in the middle of the grid, with the products and the rebuilt
+    // pulse at it; the arrow keys step it.
+    overlay->explain_action->setChecked(true);
+    overlay->rebuild_action->setChecked(true);
+    in_window(Qt::Key_F6);
+    ASSERT_TRUE(Picture()->hasFocus());
+    ASSERT_TRUE(overlay->Pinned());
+    const int k0 = n_omega / 2;
+    EXPECT_EQ(Pinned_k(), k0);
+    in_window(Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_EQ(Pinned_k(), k0 + 10);
+    const QString f = QString::number(static_cast<double>(Hz_of_omega(Omega_of_k(k0 + 10))), 'f', 4);
+    EXPECT_EQ(overlay->View().Readout_lines().value(0), QStringLiteral("f = %1 Hz").arg(f));
+    EXPECT_EQ(overlay->Rebuilt().F(), std::fabs(Hz_of_omega(Omega_of_k(k0 + 10))));
+    EXPECT_FALSE(overlay->View().Area_boxes()[0].isEmpty());
+    EXPECT_FALSE(overlay->View().Area_boxes()[1].isEmpty());
+
+    // F6 again: the time, from the middle column; once more: the frequency left before.
+    in_window(Qt::Key_F6);
+    const int middle = even_diagram.plot_left() + even_diagram.plot_width() / 2;
+    ASSERT_EQ(overlay->View().Time_column(), middle);
+    EXPECT_TRUE(overlay->Pinned());
+    in_window(Qt::Key_Left);
+    EXPECT_EQ(overlay->View().Time_column(), middle - 1);
+    const QString t = QString::number(static_cast<double>(even_diagram.t_of_sample(middle - 1 - even_diagram.plot_left())), 'f', 4);
+    EXPECT_EQ(overlay->View().Readout_lines().value(0), QStringLiteral("t = %1 s").arg(t));
+    in_window(Qt::Key_F6);
+    EXPECT_EQ(Pinned_k(), k0 + 10);
+
+    // Page Down and Page Up select the points, round the table; the arrow keys then move the
+    // selected point, one step of the history each.
+    const struct {
+        Qt::Key key;
+        int selected;
+    } selections[] = {{Qt::Key_PageDown, 1}, {Qt::Key_PageDown, 2}, {Qt::Key_PageUp, 1}, {Qt::Key_PageUp, 4}, {Qt::Key_PageDown, 1}, {Qt::Key_PageDown, 2}};
+    for (const auto& s : selections) {
+        in_window(s.key);
+        ASSERT_EQ(drag->Selected(), s.selected);
+    }
+    in_window(Qt::Key_Up);
+    in_window(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(form->Table().t[2], Typed("-0.199"));
+    EXPECT_EQ(form->Table().u[2], Typed("0.51"));
+    EXPECT_EQ(form->Picture(), Expected_picture_of(form->Table(), form->Display()));
+    EXPECT_EQ(Pinned_k(), k0 + 10);  // the pinned frequency stays over the new picture
+    in_window(Qt::Key_Z, Qt::ControlModifier);
+    in_window(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Same_table(form->Table(), start));
+
+    // Escape ends the selection, then the pinning; Tab goes on to the panel.
+    in_window(Qt::Key_Escape);
+    EXPECT_EQ(drag->Selected(), 0);
+    EXPECT_TRUE(overlay->Pinned());
+    in_window(Qt::Key_Escape);
+    EXPECT_FALSE(overlay->Pinned());
+    in_window(Qt::Key_Tab);
+    EXPECT_FALSE(Picture()->hasFocus());
+    EXPECT_TRUE(boxes.empty());
+}
+
+// F6 judges the entry being typed first, as a click into the picture does: a rejected text keeps
+// the focus and pins nothing; an accepted one is drawn before the pin.
+TEST_F(PictureKeysTest, F6JudgesTheEntryFirst)
+{
+    form->Eu[2]->setFocus(Qt::OtherFocusReason);
+    form->Eu[2]->setText(QStringLiteral("abc"));
+    Key(Qt::Key_F6);
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_FALSE(overlay->Pinned());
+    EXPECT_EQ(QApplication::focusWidget(), form->Eu[2]);
+
+    form->Eu[2]->setText(QStringLiteral("0,5"));
+    // The key that brought the box is over (the guard against the rest of a click).
+    drag->Use_clock([] { return qint64(1) << 40; });
+    Key(Qt::Key_F6);
+    EXPECT_EQ(boxes.size(), 1U);
+    EXPECT_EQ(form->Table().u[2], Typed("0.5"));
+    EXPECT_TRUE(form->Picture_shows_table());
+    EXPECT_TRUE(overlay->Pinned());
+    EXPECT_TRUE(Picture()->hasFocus());
+}
+
+// When a box or dialog over the window closes, the window is active again with its focus, so
+// that its keys work without a click (Ctrl+O here), also without a window manager.
+TEST_F(PictureKeysTest, AfterABoxTheWindowHasItsKeysAgain)
+{
+    Set_message_answerer({});  // real boxes
+    int opened = 0;
+    PulseFilesMenu::Set_file_chooser([&opened](QWidget*, bool, const QString&) {
+        ++opened;
+        return QString();
+    });
+    const struct {
+        const char* what;
+        std::function<void()> open;
+    } cases[] = {
+        {"the question of Beenden, answered no", [this] { form->BendeClick(); }},
+        {"the list of keys (F1)", [this] { Key(Qt::Key_F1); }},
+        {"an operation's amount, cancelled", [this] { form->Operations().shift_action->trigger(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        form->Et[2]->setFocus(Qt::OtherFocusReason);
+        const Opened box = Close_what_opens(c.open);
+        EXPECT_FALSE(box.name.isNull());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == form.get(); }, 30000));
+        EXPECT_EQ(QApplication::focusWidget(), form->Et[2]);
+        const int before = opened;
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_O, Qt::ControlModifier);
+        EXPECT_EQ(opened, before + 1);
+    }
+    EXPECT_TRUE(form->isVisible());
+}
+
+// A newcomer finds the menu (open, save, zoom, "Eigenschaften") without the manual: a visible
+// button in the panel's free corner opens it, its tool tip and F1 name the ways to it, and the
+// picture's tool tip says so where no read-out is shown.
+TEST_F(PictureKeysTest, TheMenuIsFoundWithoutTheManual)
+{
+    auto* button = form->findChild<MenuButton*>(QStringLiteral("Bmenue"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    EXPECT_TRUE(form->PStuetz->contentsRect().contains(button->geometry()));
+    for (const QWidget* other : form->PStuetz->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (other == button || !other->isVisible()) continue;
+        EXPECT_FALSE(other->geometry().intersects(button->geometry())) << other->objectName().toStdString();
+    }
+    EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+    EXPECT_TRUE(button->toolTip().contains(QStringLiteral("Rechtsklick")));
+
+    auto* menu = form->findChild<QMenu*>(QStringLiteral("PictureMenu"));
+    ASSERT_NE(menu, nullptr);
+    const QList<QAction*> entries = menu->actions();
+    auto* zoom_menu = form->findChild<QMenu*>(QStringLiteral("FenstergroesseMenu"));
+    ASSERT_NE(zoom_menu, nullptr);
+    for (const QAction* wanted : {form->Pulse_files().open_action, form->Pulse_files().save_action,
+                                  form->Operations().menu->menuAction(), zoom_menu->menuAction()})
+        EXPECT_TRUE(entries.contains(wanted)) << wanted->text().toStdString();
+    const QPoint on_button = button->mapTo(form.get(), button->rect().center());
+    const Opened by_click = Close_what_opens([&] { QTest::mouseClick(Window(), Qt::LeftButton, {}, on_button); });
+    EXPECT_EQ(by_click.name, QStringLiteral("PictureMenu"));
+
+    const Opened by_f1 = Close_what_opens([&] { Key(Qt::Key_F1); });
+    EXPECT_EQ(by_f1.name, QStringLiteral("TastenkuerzelBox"));
+    for (const char* named : {"Rechtsklick", "Umschalt+F10", "Eigenschaften", "F6", "Bild ab"})
+        EXPECT_TRUE(by_f1.text.contains(QString::fromUtf8(named))) << named;
+
+    // The picture's tool tip, below the diagrams where nothing is read out; none over a read-out.
+    const auto tip_at = [this](QPoint p) {
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 30000));
+        Move_to(p);
+        QHelpEvent help(QEvent::ToolTip, p, Picture()->mapToGlobal(p));
+        QApplication::sendEvent(Picture(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_TRUE(tip_at({400, 725}).contains(QStringLiteral("Rechtsklick")));
+    EXPECT_TRUE(tip_at({700, 100}).isEmpty());
+    QToolTip::hideText();
 }
 
 }  // namespace

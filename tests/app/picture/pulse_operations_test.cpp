@@ -17,6 +17,7 @@
 #include "app/dialogs/message_box.h"
 #include "app/form/form1.h"
 #include "app/form/radio_group.h"
+#include "canvas/picture.h"
 #include "tests/app/expected_picture.h"
 #include "tests/app/open_form.h"
 #include "tests/app/painted_over.h"
@@ -96,6 +97,8 @@ TEST_F(PulseOperationsTest, EachOperationIsOneStepWithItsPrediction)
             EXPECT_TRUE(prediction.Line().contains(QString::fromUtf8(c.theorem))) << prediction.Line().toStdString();
             EXPECT_GT(Painted_over(), 500);
             EXPECT_GT(Painted_over(prediction.Line_box()), 50) << "the line is not on the screen";
+            // Naming what was done makes the line longer: it still lies wholly in the picture.
+            EXPECT_GE(prediction.Line_box().left(), picture_area.left()) << prediction.Line().toStdString();
 
             // The scale switch keeps the prediction and its line, in the new scale (the peak
             // in dB as the new spectrum has it).
