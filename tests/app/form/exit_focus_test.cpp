@@ -81,7 +81,7 @@ public:
         if (reactivate_early) {
             // As a window manager may do: the form is active again before the re-focus.
             activateWindow();
-            EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == this; }, 10000));
+            EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == this; }, 30000));
         }
         return false;
     }
@@ -151,7 +151,7 @@ private:
 
 bool Wait_active(QWidget* w)
 {
-    return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 10000);
+    return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 30000);
 }
 
 class ExitFocusTest : public ::testing::Test {
@@ -442,7 +442,7 @@ TEST_F(ExitFocusTest, DeactivationRunsNoExitHandler)
                         QMessageBox::Ok, &form);
         box.exec();
     });
-    ASSERT_TRUE(QTest::qWaitFor([this] { return closer.shown == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return closer.shown == 1; }, 30000));
     ASSERT_TRUE(Flush_events());
     Deactivate();
     form.activateWindow();

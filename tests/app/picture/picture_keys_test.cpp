@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QEvent>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +18,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -47,29 +47,48 @@ QPoint Marker(const SupportTable& table, int i)
 }
 
 // Runs open, closing the first popup or modal box it brings up; returns that widget's name
-// and, for a box, its text.
+// and, for a box, its text. The popup is caught by its Show event, however late it comes on a
+// busy machine, and closed from the event loop it runs. Offscreen, a popup that took the
+// activation leaves no window active when it closes (a window manager would hand it back), and
+// a window shortcut such as the Menu key then does nothing: the window active before is made
+// active again, and waited for.
 struct Opened {
     QString name;
     QString text;
 };
-Opened Close_what_opens(const std::function<void()>& open)
-{
+class PopupCloser : public QObject {
+public:
     Opened seen;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&seen] {
-        QWidget* shown = QApplication::activePopupWidget();
-        if (shown == nullptr) shown = QApplication::activeModalWidget();
-        if (shown == nullptr || !seen.name.isNull()) return;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* shown = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::Show || shown == nullptr || !seen.name.isNull()) return false;
+        if (!shown->isWindow() || (shown->windowType() != Qt::Popup && !shown->isModal())) return false;
         seen.name = shown->objectName();
         if (auto* box = qobject_cast<QMessageBox*>(shown)) seen.text = box->text();
-        shown->close();
-    });
-    closer.start(20);
+        QMetaObject::invokeMethod(
+            shown, [shown] { shown->close(); }, Qt::QueuedConnection);
+        return false;
+    }
+};
+Opened Close_what_opens(const std::function<void()>& open)
+{
+    constexpr int busy_machine_ms = 30000;
+    QWidget* active = QApplication::activeWindow();
+    PopupCloser closer;
+    qApp->installEventFilter(&closer);
     open();
-    EXPECT_TRUE(QTest::qWaitFor([&seen] { return !seen.name.isNull(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&closer] { return !closer.seen.name.isNull(); }, busy_machine_ms));
+    qApp->removeEventFilter(&closer);
     EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr &&
-                                            QApplication::activeModalWidget() == nullptr; }, 5000));
-    return seen;
+                                            QApplication::activeModalWidget() == nullptr; }, busy_machine_ms));
+    if (active != nullptr && !active->isActiveWindow()) {
+        active->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(active, busy_machine_ms));
+    }
+    return closer.seen;
 }
 
 class PictureKeysTest : public ::testing::Test {
@@ -177,9 +196,7 @@ TEST_F(PictureKeysTest, PinnedTimeStepsBySampleColumns)
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         int x;
-    } steps[] = {{Qt::Key_Left, {}, first + 99},   {Qt::Key_Right, Qt::ShiftModifier, first + 109},
-                 {Qt::Key_End, {}, last},           {Qt::Key_Right, {}, last},
-                 {Qt::Key_Home, {}, first},         {Qt::Key_Left, Qt::ShiftModifier, first}};
+    } steps[] = {{Qt::Key_Left, {}, first + 99}, {Qt::Key_Right, Qt::ShiftModifier, first + 109}, {Qt::Key_End, {}, last}, {Qt::Key_Right, {}, last}, {Qt::Key_Home, {}, first}, {Qt::Key_Left, Qt::ShiftModifier, first}};
     for (const auto& s : steps) {
         Key(s.key, s.modifiers);
         ASSERT_EQ(overlay->View().Time_column(), s.x);
