@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -47,11 +48,10 @@ QPoint Marker(const SupportTable& table, int i)
 }
 
 // Runs open, closing the first popup or modal box it brings up; returns that widget's name
-// and, for a box, its text. The popup is caught by its Show event, however late it comes on a
-// busy machine, and closed from the event loop it runs. Offscreen, a popup that took the
-// activation leaves no window active when it closes (a window manager would hand it back), and
-// a window shortcut such as the Menu key then does nothing: the window active before is made
-// active again, and waited for.
+// and, for a box, its text. The popup is closed once it has become the focus window, as a user
+// would close it, not after a fixed time: on a busy machine a popup closed before its activation
+// is handled gets that activation afterwards, and no window is left active, so that a window
+// shortcut such as the Menu key does nothing.
 struct Opened {
     QString name;
     QString text;
@@ -68,15 +68,19 @@ protected:
         if (!shown->isWindow() || (shown->windowType() != Qt::Popup && !shown->isModal())) return false;
         seen.name = shown->objectName();
         if (auto* box = qobject_cast<QMessageBox*>(shown)) seen.text = box->text();
-        QMetaObject::invokeMethod(
-            shown, [shown] { shown->close(); }, Qt::QueuedConnection);
+        const auto close_when_focused = [shown](QWindow* focused) {
+            if (focused != nullptr && focused == shown->windowHandle())
+                QMetaObject::invokeMethod(
+                    shown, [shown] { shown->close(); }, Qt::QueuedConnection);
+        };
+        connect(qApp, &QGuiApplication::focusWindowChanged, shown, close_when_focused);
+        close_when_focused(QGuiApplication::focusWindow());
         return false;
     }
 };
 Opened Close_what_opens(const std::function<void()>& open)
 {
     constexpr int busy_machine_ms = 30000;
-    QWidget* active = QApplication::activeWindow();
     PopupCloser closer;
     qApp->installEventFilter(&closer);
     open();
@@ -84,10 +88,6 @@ Opened Close_what_opens(const std::function<void()>& open)
     qApp->removeEventFilter(&closer);
     EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr &&
                                             QApplication::activeModalWidget() == nullptr; }, busy_machine_ms));
-    if (active != nullptr && !active->isActiveWindow()) {
-        active->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(active, busy_machine_ms));
-    }
     return closer.seen;
 }
 
