@@ -5,8 +5,8 @@
 # pages (German and English, rendered without warnings), the desktop entry and the AppStream
 # metadata (validators, no network), the MIME type of pulse files (a database built from it, the
 # desktop entry opening it, the example pulses it recognises), the release tarball; then
-# the package as scripts/package.sh makes it (in BUILD_DIR-deb/, built twice: the same bytes
-# both times), its files, version, dependencies and recommendations, lintian (any error or any
+# the package as scripts/package.sh makes it (in BUILD_DIR-deb/, and again from the release
+# tarball: the same bytes both times), its files, version, dependencies and recommendations, lintian (any error or any
 # hardening tag fails), and the window's class against the desktop entry on a virtual X display.
 #
 #   bash scripts/check_package.sh [BUILD_DIR]      (default build/, already built)
@@ -116,14 +116,27 @@ fi
 step "Debian package, built twice"
 deb=$(bash scripts/package.sh "$dir-deb")
 [ "$(basename "$deb")" = "mirafeld_${version}_amd64.deb" ] || fail "the package is $deb"
-cp "$deb" "$work/first.deb"
-# Everything built again (the same commit, other file times): the same bytes.
-bash scripts/package.sh --clean "$dir-deb" >/dev/null
-if ! cmp -s "$work/first.deb" "$deb"; then
-  dpkg-deb -c "$work/first.deb" >"$work/first.list"
-  dpkg-deb -c "$deb" >"$work/second.list"
+# Everything built again, with other file times: in a git checkout from what the release tarball
+# holds, unpacked elsewhere (no .git, every file with the commit's time), as a distribution builds
+# it; its compiles come from ccache, which keys them relative to the source folder. Uncommitted
+# changes of tracked files are taken as the tarball would take them once committed (files not
+# yet added to git are missing). From a tarball, once more in the same folder from scratch.
+if [ -e .git ]; then
+  source_commit=$(git stash create)
+  git archive --format=tar --prefix="mirafeld-$version/" "${source_commit:-HEAD}" | tar -x -C "$work"
+  second=$(bash "$work/mirafeld-$version/scripts/package.sh" "$work/mirafeld-$version/build-deb")
+  what="the package from the release tarball differs from the one from git"
+else
+  cp "$deb" "$work/first.deb"
+  deb="$work/first.deb"
+  second=$(bash scripts/package.sh --clean "$dir-deb")
+  what="two packagings of the same source differ"
+fi
+if ! cmp -s "$deb" "$second"; then
+  dpkg-deb -c "$deb" >"$work/first.list"
+  dpkg-deb -c "$second" >"$work/second.list"
   diff -u "$work/first.list" "$work/second.list" || true
-  fail "two packagings of the same commit differ: $(sha256sum "$work/first.deb" "$deb")"
+  fail "$what: $(sha256sum "$deb" "$second")"
 fi
 echo "sha256 both times: $(sha256sum <"$deb")"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"

@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package as a distribution does, in DIR (default build-deb/, without tests):
 # the product's flags (scripts/product_flags.sh: dpkg-buildflags with all hardening on), programs
-# stripped, and reproducible bytes: SOURCE_DATE_EPOCH from the commit (or, in a release
-# tarball, the release date) clamps every file time in the package. With --clean the build
+# stripped, and reproducible bytes: SOURCE_DATE_EPOCH, the release date (MIRAFELD_RELEASE_DATE,
+# midnight UTC) unless given, sets every file time in the package, so a git checkout and the
+# release tarball of one commit give the same package. With --clean the build
 # folder's outputs are removed first, so everything is built again (compiles come from ccache
 # where it is installed, from the test command's build/ too). Prints the package's path.
 #   bash scripts/package.sh [--clean] [DIR]
@@ -14,12 +15,9 @@ if [ "${1:-}" = "--clean" ]; then clean=1; shift; fi
 dir=${1:-build-deb}
 
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-  if git rev-parse --git-dir >/dev/null 2>&1; then
-    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
-  else
-    date=$(sed -n 's/^set(MIRAFELD_RELEASE_DATE \([0-9-]*\))$/\1/p' CMakeLists.txt)
-    SOURCE_DATE_EPOCH=$(date -u -d "$date" +%s)
-  fi
+  date=$(sed -n 's/^set(MIRAFELD_RELEASE_DATE \([0-9-]*\))$/\1/p' CMakeLists.txt)
+  [ -n "$date" ] || { echo "package.sh: no MIRAFELD_RELEASE_DATE in CMakeLists.txt" >&2; exit 1; }
+  SOURCE_DATE_EPOCH=$(date -u -d "$date" +%s)
 fi
 export SOURCE_DATE_EPOCH
 source scripts/product_flags.sh

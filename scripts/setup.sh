@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages MIRAFELD needs, and does nothing (and says nothing) when they are
-# all there. Without an argument, what building and running the program need; with --test also
-# the tools of the test command (scripts/test.sh) and the German locale the tests run under.
-#   bash scripts/setup.sh [--test]
+# all there. Without an argument, what building and running the program need; with --package
+# also what making the Debian package needs (scripts/package.sh); with --test also the tools of
+# the test command (scripts/test.sh) and the German locale the tests run under.
+#   bash scripts/setup.sh [--package | --test]
 set -euo pipefail
 
 # Building and running: compiler, CMake, Qt, GSL (the sine integral of the rebuilt pulse), FFTW
 # (the DFT of the sampled pulse), the font the pictures are laid out for, the icon sizes
 # (rsvg-convert) and Qt's German dialogs.
 packages=(qt6-base-dev libgsl-dev libfftw3-dev libfontconfig-dev ninja-build cmake g++ fonts-liberation2 librsvg2-bin qt6-translations-l10n)
+if [ "${1:-}" = "--package" ]; then
+  # dpkg-shlibdeps for the dependencies, file to find the programs among the installed files
+  packages+=(dpkg-dev file)
+fi
 if [ "${1:-}" = "--test" ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev ccache
              # the linker of the test programs (tests/CMakeLists.txt)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs what is missing, builds, and runs every test: under the German locale and under C,
-# the spectrum and window tests once under ThreadSanitizer, then everything once more (German)
-# built with AddressSanitizer and UndefinedBehaviorSanitizer, each test program in one run.
+# Installs what is missing, builds, and runs every test: under the German locale and under C
+# (the Qt tests there with every core kept busy), the spectrum and window tests once under
+# ThreadSanitizer, then everything once more (German) built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, each test program in one run.
 # Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -47,7 +48,15 @@ setsid nice -n 19 bash -c 'bash scripts/tidy.sh build && echo "-- clang-tidy don
 tidy_pid=$!
 trap 'kill -- -"$tidy_pid" 2>/dev/null || true' EXIT
 
-timed "tests (German and C)" run_tests build de_DE.UTF-8 C
+# The C locale's run gives the tests that open windows both cores busy beside them, as on a CI
+# machine shared with other work: none of them may depend on the machine being quiet.
+c_tests_busy() {
+  LANG=C LC_ALL=C ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300 -LE qt
+  echo "== tests in build under LANG=C, the Qt tests with every core busy"
+  LANG=C LC_ALL=C bash scripts/busy.sh ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300 -L qt
+}
+timed "tests (German)" run_tests build de_DE.UTF-8
+timed "tests (C, Qt tests with every core busy)" c_tests_busy
 timed "package check" bash scripts/check_package.sh build
 timed "ThreadSanitizer" bash scripts/tsan.sh
 

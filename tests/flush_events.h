@@ -14,7 +14,7 @@
         bool reached = false;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [&reached] { reached = true; }, Qt::QueuedConnection);
-        if (!QTest::qWaitFor([&reached] { return reached; }, 10000)) return false;
+        if (!QTest::qWaitFor([&reached] { return reached; }, 30000)) return false;
     }
     return true;
 }

@@ -17,5 +17,5 @@ inline void Open_form(std::unique_ptr<TForm1>& form)
     form = std::make_unique<TForm1>();
     form->show();
     form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), 30000));
 }

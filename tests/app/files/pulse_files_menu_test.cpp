@@ -203,7 +203,7 @@ TEST_F(PulseFilesMenuTest, FileGivenAtStart)
         form->Open_at_start(Path(good ? QStringLiteral("gut.puls") : QStringLiteral("leer.puls")));
         form->show();
         form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), 30000));
         SupportTable expected = table;
         if (!good) Load_signal(expected, 0);
         Expect_drawn(expected);

@@ -563,7 +563,7 @@ TEST(SnapshotOnX, whole_screen_at_full_size)
     window.setPalette(palette);
     window.setGeometry(300, 200, 240, 160);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 30000));
     const QPoint centre = window.mapToGlobal(window.rect().center());
 
     // Wait until the window's colour has reached the screen.

@@ -70,7 +70,7 @@ TEST(SnapshotOfTheWindow, BitmapButtonSavesTheScreenWithThePicture)
     TForm1 form;
     form.show();
     form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, 30000));
     const QPoint origin = form.mapToGlobal(QPoint(0, 0));
     const QImage expected = Expected_picture(0, DisplayState{});
     const QRgb fuchsia = To_rgb(signal_colour) & 0xFFFFFF;
@@ -152,7 +152,7 @@ TEST(SnapshotWithRealBoxes, TheQuestionBoxIsNotOnTheSavedScreen)
     TForm1 form;
     form.show();
     form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, 30000));
     const QPoint origin = form.mapToGlobal(QPoint(0, 0));
     const QRect picture_area(210, 0, 806, 714);
     // Wait until the first picture has reached the screen.

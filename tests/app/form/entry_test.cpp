@@ -38,7 +38,7 @@ QString Input(const QString& s) { return QStringLiteral("Ihre Eingabe   ") + s; 
 
 bool Wait_active(QWidget* w)
 {
-    return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 10000);
+    return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 30000);
 }
 
 // True when the picture is only background: cleared, nothing drawn.
@@ -103,12 +103,12 @@ protected:
     {
         Click(form->CBwahl);
         QAbstractItemView* view = form->CBwahl->view();
-        ASSERT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }, 30000));
         // The list ignores a release that comes within a double-click time of opening.
         QTest::qWait(QApplication::doubleClickInterval() + 50);
         const QRect item = view->visualRect(view->model()->index(index, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
-        ASSERT_TRUE(QTest::qWaitFor([view] { return !view->isVisible(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([view] { return !view->isVisible(); }, 30000));
     }
 
     // Puts text into edit as if typed over its selected content, then leaves it with Tab.

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,7 +82,7 @@ public:
         if (reactivate_early) {
             // As a window manager may do: the form is active again before the re-focus.
             activateWindow();
-            EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == this; }, 10000));
+            EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == this; }, 30000));
         }
         return false;
     }
@@ -114,8 +115,8 @@ public:
 
 enum class Close { ok_click, return_key };
 
-// Closes every QMessageBox shortly after it is shown, from a timer (exec() runs a nested
-// loop inside the handler that opened the box). before_close runs first, with the box up.
+// Closes every QMessageBox once it is shown and holds the focus, from its event loop (exec()
+// runs a nested loop inside the handler that opened the box). before_close runs first, with the box up.
 class BoxCloser : public QObject {
 public:
     BoxCloser() { qApp->installEventFilter(this); }
@@ -130,7 +131,18 @@ public:
         auto* box = qobject_cast<QMessageBox*>(watched);
         if (box && event->type() == QEvent::Show) {
             ++shown;
-            QTimer::singleShot(30, box, [this, box] { Close_box(box); });
+            // Answered once it holds the focus, as a user answers it, not after a fixed time: on
+            // a busy machine a box closed before its activation is handled gets that activation
+            // afterwards, and the window's focus goes astray.
+            auto answered = std::make_shared<bool>(false);
+            const auto close_when_focused = [this, box, answered](QWindow* focused) {
+                if (*answered || focused == nullptr || focused != box->windowHandle()) return;
+                *answered = true;
+                QMetaObject::invokeMethod(
+                    box, [this, box] { Close_box(box); }, Qt::QueuedConnection);
+            };
+            connect(qApp, &QGuiApplication::focusWindowChanged, box, close_when_focused);
+            close_when_focused(QGuiApplication::focusWindow());
         }
         return false;
     }
@@ -151,7 +163,7 @@ private:
 
 bool Wait_active(QWidget* w)
 {
-    return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 10000);
+    return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 30000);
 }
 
 class ExitFocusTest : public ::testing::Test {
@@ -249,17 +261,12 @@ TEST_F(ExitFocusTest, ValidEntryIsStoredOnceForEveryKindOfMove)
         int focus;  // edit index, -1 for the Calc button
     };
     std::vector<Case> cases = {
-        {"Backtab", [](ExitFocusTest& t, Probe&) { t.Key(Qt::Key_Backtab, Qt::ShiftModifier); },
-         {"exit e2", "store e2"}, 1},
-        {"click on edit", [](ExitFocusTest& t, Probe& f) { t.Click(f.e[4]); },
-         {"exit e2", "store e2", "click e4", "exit e4", "store e4", "exit e5", "store e5"}, 4},
-        {"click on button", [](ExitFocusTest& t, Probe& f) { t.Click(f.calc); },
-         {"exit e2", "store e2", "calc"}, -1},
-        {"click on focused edit", [](ExitFocusTest& t, Probe& f) { t.Click(f.e[2]); },
-         {"click e2", "exit e2", "store e2", "exit e3", "store e3"}, 2},
+        {"Backtab", [](ExitFocusTest& t, Probe&) { t.Key(Qt::Key_Backtab, Qt::ShiftModifier); }, {"exit e2", "store e2"}, 1},
+        {"click on edit", [](ExitFocusTest& t, Probe& f) { t.Click(f.e[4]); }, {"exit e2", "store e2", "click e4", "exit e4", "store e4", "exit e5", "store e5"}, 4},
+        {"click on button", [](ExitFocusTest& t, Probe& f) { t.Click(f.calc); }, {"exit e2", "store e2", "calc"}, -1},
+        {"click on focused edit", [](ExitFocusTest& t, Probe& f) { t.Click(f.e[2]); }, {"click e2", "exit e2", "store e2", "exit e3", "store e3"}, 2},
         // The next control after e5 is the combo box: no second exit handler.
-        {"click on last edit", [](ExitFocusTest& t, Probe& f) { t.Click(f.e[5]); },
-         {"exit e2", "store e2", "click e5", "exit e5", "store e5"}, 5},
+        {"click on last edit", [](ExitFocusTest& t, Probe& f) { t.Click(f.e[5]); }, {"exit e2", "store e2", "click e5", "exit e5", "store e5"}, 5},
     };
     for (const Move& m : Moves_to_e3()) cases.push_back({m.name, m.run, {"exit e2", "store e2"}, 3});
 
@@ -442,7 +449,7 @@ TEST_F(ExitFocusTest, DeactivationRunsNoExitHandler)
                         QMessageBox::Ok, &form);
         box.exec();
     });
-    ASSERT_TRUE(QTest::qWaitFor([this] { return closer.shown == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return closer.shown == 1; }, 30000));
     ASSERT_TRUE(Flush_events());
     Deactivate();
     form.activateWindow();

@@ -87,9 +87,9 @@ protected:
         other.resize(100, 100);
         other.show();
         other.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other, 30000));
         form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), 30000));
     }
 
     std::vector<MessageRequest> asked;
@@ -409,12 +409,12 @@ TEST_F(Form1Test, RedrawLeavesTheRowsItKeepsDisabledUnpainted)
     form->Picture_widget().installEventFilter(&picture);
     // Whatever was still to be painted is painted first.
     form->Picture_widget().update();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return picture.paints > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picture.paints > 0; }, 30000));
     row.paints = 0;
     picture.paints = 0;
     ASSERT_FALSE(form->Et[15]->isEnabled());
     form->Redraw_all();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return picture.paints > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picture.paints > 0; }, 30000));
     EXPECT_EQ(row.paints, 0);
 }
 
@@ -491,7 +491,7 @@ TEST_F(Form1Test, ComingBackToTheWindowDoesNotStartAgain)
     closer.stop();
     EXPECT_TRUE(box_seen);
     form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), 30000));
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->CBwahl->currentIndex(), -1);
     EXPECT_EQ(form->RGlinear->ItemIndex(), 1);

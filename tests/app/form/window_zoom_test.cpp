@@ -193,7 +193,7 @@ TEST_F(WindowZoomTest, DragAtZoomMovesThePointAsAtZoomOne)
         EXPECT_TRUE(drag->Dragging());
         for (int s = 1; s <= 4; ++s) {
             QTest::mouseMove(form->windowHandle(), from + by * s / 4);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !drag->Frame_pending(); }, 10000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !drag->Frame_pending(); }, 30000));
         }
         QTest::mouseRelease(form->windowHandle(), Qt::LeftButton, {}, from + by);
         EXPECT_TRUE(Flush_events());
@@ -220,7 +220,7 @@ TEST_F(WindowZoomTest, FullScreenCentresTheLargestZoomThatFits)
     Key(Qt::Key_Plus);
     ASSERT_EQ(zoom->Zoom(), 1.5);
     Key(Qt::Key_F11, {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->isFullScreen() && form->size() == QSize(3840, 2400); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->isFullScreen() && form->size() == QSize(3840, 2400); }, 30000));
     EXPECT_EQ(zoom->Zoom(), 3.27);
     const QPoint offset((3840 - 3332) / 2, 0);
     EXPECT_EQ(form->Picture_widget().geometry(), QRect(0, 0, 3840, 2400));
@@ -234,7 +234,7 @@ TEST_F(WindowZoomTest, FullScreenCentresTheLargestZoomThatFits)
               form->Picture().copy(strip.translated(-offset)).convertToFormat(QImage::Format_RGB32));
 
     Key(Qt::Key_F11, {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->isFullScreen() && form->size() == Zoomed_client(1.5); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->isFullScreen() && form->size() == Zoomed_client(1.5); }, 30000));
     EXPECT_EQ(zoom->Zoom(), 1.5);
     EXPECT_EQ(form->PStuetz->geometry(), QRect(0, 0, 315, 1071));
 }

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QEvent>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +18,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTest>
-#include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -53,30 +54,48 @@ QPoint Marker(const SupportTable& table, int i)
 }
 
 // Runs open, closing the first popup or modal box it brings up; returns that widget's name
-// and, for a box, its text.
+// and, for a box, its text. The popup is closed once it has become the focus window, as a user
+// would close it, not after a fixed time: on a busy machine a popup closed before its activation
+// is handled gets that activation afterwards, and no window is left active, so that a window
+// shortcut such as the Menu key does nothing.
 struct Opened {
     QString name;
     QString text;
 };
-Opened Close_what_opens(const std::function<void()>& open)
-{
+class PopupCloser : public QObject {
+public:
     Opened seen;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&seen] {
-        QWidget* shown = QApplication::activePopupWidget();
-        if (shown == nullptr) shown = QApplication::activeModalWidget();
-        if (shown == nullptr || !seen.name.isNull()) return;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* shown = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::Show || shown == nullptr || !seen.name.isNull()) return false;
+        if (!shown->isWindow() || (shown->windowType() != Qt::Popup && !shown->isModal())) return false;
         seen.name = shown->objectName().isEmpty() ? QString::fromLatin1(shown->metaObject()->className())
                                                   : shown->objectName();
         if (auto* box = qobject_cast<QMessageBox*>(shown)) seen.text = box->text();
-        shown->close();
-    });
-    closer.start(20);
+        const auto close_when_focused = [shown](QWindow* focused) {
+            if (focused != nullptr && focused == shown->windowHandle())
+                QMetaObject::invokeMethod(
+                    shown, [shown] { shown->close(); }, Qt::QueuedConnection);
+        };
+        connect(qApp, &QGuiApplication::focusWindowChanged, shown, close_when_focused);
+        close_when_focused(QGuiApplication::focusWindow());
+        return false;
+    }
+};
+Opened Close_what_opens(const std::function<void()>& open)
+{
+    constexpr int busy_machine_ms = 30000;
+    PopupCloser closer;
+    qApp->installEventFilter(&closer);
     open();
-    EXPECT_TRUE(QTest::qWaitFor([&seen] { return !seen.name.isNull(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&closer] { return !closer.seen.name.isNull(); }, busy_machine_ms));
+    qApp->removeEventFilter(&closer);
     EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr &&
-                                            QApplication::activeModalWidget() == nullptr; }, 5000));
-    return seen;
+                                            QApplication::activeModalWidget() == nullptr; }, busy_machine_ms));
+    return closer.seen;
 }
 
 class PictureKeysTest : public ::testing::Test {
@@ -185,9 +204,7 @@ TEST_F(PictureKeysTest, PinnedTimeStepsBySampleColumns)
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         int x;
-    } steps[] = {{Qt::Key_Left, {}, first + 99},   {Qt::Key_Right, Qt::ShiftModifier, first + 109},
-                 {Qt::Key_End, {}, last},           {Qt::Key_Right, {}, last},
-                 {Qt::Key_Home, {}, first},         {Qt::Key_Left, Qt::ShiftModifier, first}};
+    } steps[] = {{Qt::Key_Left, {}, first + 99}, {Qt::Key_Right, Qt::ShiftModifier, first + 109}, {Qt::Key_End, {}, last}, {Qt::Key_Right, {}, last}, {Qt::Key_Home, {}, first}, {Qt::Key_Left, Qt::ShiftModifier, first}};
     for (const auto& s : steps) {
         Key(s.key, s.modifiers);
         ASSERT_EQ(overlay->View().Time_column(), s.x);

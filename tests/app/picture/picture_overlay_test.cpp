@@ -143,7 +143,7 @@ protected:
         });
         chooser.start(20);
         QTest::mousePress(form->windowHandle(), Qt::RightButton, {}, p);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return chosen && QApplication::activePopupWidget() == nullptr; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return chosen && QApplication::activePopupWidget() == nullptr; }, 30000));
         QTest::mouseRelease(form->windowHandle(), Qt::RightButton, {}, p);
         chooser.stop();
     }
@@ -332,7 +332,7 @@ TEST_F(PictureOverlayTest, ShiftF10OpensTheMenuWithoutMovingTheFocus)
     });
     closer.start(20);
     QTest::keyClick(form->Et[2], Qt::Key_F10, Qt::ShiftModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&popup] { return !popup.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&popup] { return !popup.isNull(); }, 30000));
     closer.stop();
     EXPECT_EQ(popup, QStringLiteral("PictureMenu"));
     // The window's focus stayed in the edit. (Whether the application's comes back at once

@@ -83,7 +83,7 @@ protected:
     void Settle()
     {
         ASSERT_TRUE(Flush_events());
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !drag->Frame_pending(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !drag->Frame_pending(); }, 30000));
         ASSERT_TRUE(Flush_events());
     }
 
@@ -123,7 +123,7 @@ protected:
         EXPECT_TRUE(drag->Dragging());
         const SupportTable grabbed = form->Table();
         Move_to(Pixel_of(t, u));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !Same_table(form->Table(), grabbed); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !Same_table(form->Table(), grabbed); }, 30000));
         return form->Table();
     }
 
@@ -152,7 +152,7 @@ TEST_F(PointDragTest, EditsAndPictureFollowTheDrag)
                 {0.1L, -0.4L, "+0.10000", "-0.40000"}};
     for (const auto& p : path) {
         Move_to(Pixel_of(p.t, p.u));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form->Et[2]->text() == p.t_text; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->Et[2]->text() == p.t_text; }, 30000));
         EXPECT_EQ(form->Eu[2]->text(), QString::fromLatin1(p.u_text));
         Expect_picture_of_table();
     }
@@ -223,7 +223,7 @@ TEST_F(PointDragTest, QueuedMovesCoalesceIntoOneFrame)
         QCoreApplication::postEvent(&form->Picture_widget(), new QMouseEvent(QEvent::MouseMove, p, form->mapToGlobal(p),
                                                                 Qt::NoButton, Qt::LeftButton, {}));
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frames > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames > 0; }, 30000));
     Settle();
     EXPECT_EQ(frames, 1);
     EXPECT_EQ(form->Table().t[2], Typed("0"));
@@ -511,7 +511,7 @@ TEST_F(PointDragTest, PreviousSpectrumOfADragIsTheTableAtTheGrab)
         const SupportTable grabbed = form->Table();
         Grab_and_move(2, -0.1L, 0.2L + round * 0.1L);
         Move_to(Pixel_of(0.1L, -0.4L + round * 0.1L));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form->Table().t[2] == Typed("0.1"); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->Table().t[2] == Typed("0.1"); }, 30000));
         EXPECT_EQ(form->Picture(), expected(grabbed));
         Release(Pixel_of(0.1L, -0.4L + round * 0.1L));
         EXPECT_EQ(form->Picture(), expected(grabbed));
@@ -562,7 +562,7 @@ TEST_F(PointDragTest, SecondButtonEndsTheDrag)
     });
     closer.start(20);
     QTest::mousePress(Window(), Qt::RightButton, {}, Pixel_of(0.1L, 0.4L));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return menus > 0 && QApplication::activePopupWidget() == nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menus > 0 && QApplication::activePopupWidget() == nullptr; }, 30000));
     QTest::mouseRelease(Window(), Qt::RightButton, {}, Pixel_of(0.1L, 0.4L));
     closer.stop();
     EXPECT_FALSE(drag->Dragging());
@@ -607,9 +607,9 @@ TEST_F(PointDragTest, BoxOrMenuKeyEndsTheDrag)
                                          QStringLiteral("Box"), QMessageBox::Ok, form.get());
              box->setAttribute(Qt::WA_DeleteOnClose);
              box->open();
-             ASSERT_TRUE(QTest::qWaitFor([box] { return box->isVisible(); }, 5000));
+             ASSERT_TRUE(QTest::qWaitFor([box] { return box->isVisible(); }, 30000));
              box->close();
-             ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+             ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), 30000));
          }},
     };
     for (const auto& c : cases) {

@@ -92,7 +92,7 @@ TEST_F(PulseOperationsTest, EachOperationIsOneStepWithItsPrediction)
             const PredictionView& prediction = operations.Prediction();
             ASSERT_TRUE(prediction.Shown());
             EXPECT_TRUE(prediction.Line().isEmpty()) << "the redraw measured the deviation";
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !prediction.Line().isEmpty(); }, 10000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !prediction.Line().isEmpty(); }, 30000));
             EXPECT_LT(prediction.Prediction()->deviation, 1e-12L);
             EXPECT_TRUE(prediction.Line().contains(QString::fromUtf8(c.theorem))) << prediction.Line().toStdString();
             EXPECT_GT(Painted_over(), 500);
