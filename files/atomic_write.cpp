@@ -762,6 +762,7 @@ WriteResult Commit_together(const std::vector<StagedFile*>& files,
     std::vector<Kept> kept(order.size());
     auto drop_kept = [&kept] {
         std::vector<std::string> left;
+        left.reserve(kept.size());
         for (Kept& k : kept) left.push_back(Remove_file(k.name, k.slot));
         return left;
     };

@@ -17,7 +17,7 @@ QString Choose_save_target(QWidget* parent, const SaveDialog& dialog, const QStr
     for (;;) {
         const QString chosen = dialog(name);
         if (chosen.isEmpty()) return {};
-        const QString file = target(chosen);
+        QString file = target(chosen);
         // A name typed with a dot ("Impuls_1.5") gets no ending from the dialog, which then
         // asked about a file that is not the one written.
         if (file == chosen || !QFileInfo::exists(file)) return file;
