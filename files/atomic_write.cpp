@@ -86,6 +86,8 @@ std::recursive_mutex& Staging_lock()
 // The signal the waiting thread took, or 0: the thread that releases the lock last ends the
 // process by it at once, instead of going on (and perhaps ending normally) meanwhile.
 std::atomic<int> taken_signal{0};
+// The ending signals the waiting thread takes; empty until it is started.
+sigset_t waited_signals;
 thread_local int holds = 0;
 
 [[noreturn]] void End_by(int signal);
@@ -851,6 +853,15 @@ void Remove_staged_files_on_signals(BrokenPipe broken_pipe)
     // Held here before any other thread starts, so every thread started later holds them too;
     // only the waiting thread takes them.
     ::pthread_sigmask(SIG_BLOCK, &waited, nullptr);
+    waited_signals = waited;
+    // A signal sent while the program finishes may still wait for the waiting thread to run when
+    // the program would end normally: it ends the program by that signal, as a moment earlier.
+    std::atexit([] {
+        const timespec now{};
+        const int pending = ::sigtimedwait(&waited_signals, nullptr, &now);
+        if (pending > 0) End_by(pending);
+        if (taken_signal != 0) End_by(taken_signal);
+    });
     std::thread([waited] {
         int signal = 0;
         while (::sigwait(&waited, &signal) != 0) {
