@@ -92,6 +92,18 @@ thread_local int holds = 0;
 
 [[noreturn]] void End_by(int signal);
 
+// A signal taken by the waiting thread while the lock was held, or sent and not yet taken by it,
+// ends the program now that nothing is half done.
+void End_by_signal_come_meanwhile()
+{
+    if (taken_signal != 0) End_by(taken_signal);
+    const int error = errno;  // the caller's reason for a failure, read after the release
+    const timespec now{};
+    const int pending = ::sigtimedwait(&waited_signals, nullptr, &now);
+    if (pending > 0) End_by(pending);
+    errno = error;
+}
+
 // Holds the lock for its lifetime (nested holds in one thread are fine).
 class StagingHeld {
 public:
@@ -104,7 +116,7 @@ public:
     {
         --holds;
         Staging_lock().unlock();
-        if (holds == 0 && taken_signal != 0) End_by(taken_signal);
+        if (holds == 0) End_by_signal_come_meanwhile();
     }
     StagingHeld(const StagingHeld&) = delete;
     StagingHeld& operator=(const StagingHeld&) = delete;
@@ -856,12 +868,7 @@ void Remove_staged_files_on_signals(BrokenPipe broken_pipe)
     waited_signals = waited;
     // A signal sent while the program finishes may still wait for the waiting thread to run when
     // the program would end normally: it ends the program by that signal, as a moment earlier.
-    std::atexit([] {
-        const timespec now{};
-        const int pending = ::sigtimedwait(&waited_signals, nullptr, &now);
-        if (pending > 0) End_by(pending);
-        if (taken_signal != 0) End_by(taken_signal);
-    });
+    std::atexit(End_by_signal_come_meanwhile);
     std::thread([waited] {
         int signal = 0;
         while (::sigwait(&waited, &signal) != 0) {
